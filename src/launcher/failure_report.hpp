@@ -1,0 +1,24 @@
+#pragma once
+
+#include <expected>
+#include <string_view>
+
+#include "runtime/descriptor_output.hpp"
+#include "runtime/error.hpp"
+
+namespace zund {
+
+inline constexpr std::string_view LAUNCH_FAILURE_PREFIX{"zund-cli: failed to launch "};
+inline constexpr int LAUNCH_FAILURE_STATUS = 126;
+
+// Writes one piece to descriptor 2 completely before returning. A closed
+// descriptor 2 swallows the piece: the caller asked for no output channel.
+[[nodiscard]] std::expected<void, Error> stderr_write_all(std::string_view piece, WriteCall write_call);
+[[nodiscard]] std::expected<void, Error> stderr_write_all(std::string_view piece);
+
+// Writes "zund-cli: failed to launch zund: <error text>" and a line feed to
+// standard error, piece by piece, and exits with LAUNCH_FAILURE_STATUS. If a
+// piece cannot be written it raises an internal failure instead.
+[[noreturn]] void report_launch_failure(Error error);
+
+}  // namespace zund

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "runtime/os_string.hpp"
+
+namespace zund {
+
+inline constexpr std::string_view SIBLING_NAME{"zund"};
+inline constexpr std::string_view EXECUTABLE_SUFFIX{""};
+
+// Finds `zund` beside the launcher's own executable file and becomes it,
+// forwarding every argument after the launcher's own name. Never returns: the
+// process is replaced, or the failure line is written and the process exits.
+[[noreturn]] void run_launcher();
+
+// Owned copies of the arguments recorded at start, the launcher's own name
+// included, byte for byte.
+std::vector<OsString> collect_arguments();
+
+}  // namespace zund

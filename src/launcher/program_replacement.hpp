@@ -1,0 +1,12 @@
+#pragma once
+
+#include "launcher/launch_command.hpp"
+#include "runtime/error.hpp"
+
+namespace zund {
+
+// Becomes the program of `command`. Returns only when that cannot be done,
+// with the reason.
+Error replace_process(const LaunchCommand& command);
+
+}  // namespace zund

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <expected>
+#include <string_view>
+
+#include "runtime/error.hpp"
+
+namespace zund {
+
+inline constexpr Error WRITE_ZERO_ERROR = Error::message("failed to write whole buffer");
+
+// The shape of write(2); a seam so that tests can stand in for the kernel.
+using WriteCall = ssize_t (*)(int fd, const void* bytes, std::size_t length);
+
+// Writes every byte of `bytes` to `fd` unbuffered: interrupted calls are made
+// again, a short write is continued, and a write that accepts nothing ends
+// the loop with WRITE_ZERO_ERROR instead of spinning.
+[[nodiscard]] std::expected<void, Error> write_all(int fd, std::string_view bytes, WriteCall write_call);
+[[nodiscard]] std::expected<void, Error> write_all(int fd, std::string_view bytes);
+
+}  // namespace zund

@@ -1,0 +1,39 @@
+#include "runtime/internal_failure.hpp"
+
+#include <unistd.h>
+
+#include <initializer_list>
+#include <string_view>
+
+#include "runtime/decimal.hpp"
+#include "runtime/descriptor_output.hpp"
+#include "runtime/thread_name.hpp"
+
+namespace zund {
+
+namespace {
+
+void write_report(std::string_view message, const std::source_location& where) noexcept {
+  const std::string_view name = current_thread_name();
+  const DecimalDigits thread_id{gettid()};
+  const DecimalDigits line{where.line()};
+  const DecimalDigits column{where.column()};
+  for (const std::string_view piece :
+       {std::string_view{"\ninternal failure in thread '"}, name.empty() ? std::string_view{"<unnamed>"} : name,
+        std::string_view{"' ("}, thread_id.view(), std::string_view{") at "}, std::string_view{where.file_name()},
+        std::string_view{":"}, line.view(), std::string_view{":"}, column.view(), std::string_view{":\n"}, message,
+        std::string_view{"\n"}}) {
+    // The report is the last word the process has; if descriptor 2 refuses
+    // it there is nowhere else to say so.
+    if (!write_all(STDERR_FILENO, piece)) return;
+  }
+}
+
+}  // namespace
+
+void raise_internal_failure(std::string message, std::source_location where) {
+  write_report(message, where);
+  throw InternalFailure{std::move(message)};
+}
+
+}  // namespace zund
