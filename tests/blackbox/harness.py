@@ -1,0 +1,196 @@
+"""Runs the real zund-cli binary in a temporary directory beside a probe zund.
+
+The probe records what it received (argument vector, environment, open
+descriptors, signal state) in record.* files beside itself; Sandbox.run
+returns that record together with the launcher's exit status and the exact
+bytes it wrote to standard error.
+"""
+
+import ctypes
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import unittest
+from dataclasses import dataclass, field
+
+LAUNCHER = os.environ["ZUND_CLI"]
+PROBE = os.environ["ZUND_PROBE"]
+IN_CI = os.environ.get("CI", "").lower() == "true"
+
+
+def require_tool(name):
+    """A missing test dependency fails in CI and skips elsewhere."""
+    path = shutil.which(name)
+    if path is None:
+        message = f"{name} is not installed; this test needs it"
+        if IN_CI:
+            raise AssertionError(message)
+        raise unittest.SkipTest(message)
+    return path
+
+
+def require_root():
+    if os.geteuid() != 0:
+        if IN_CI:
+            raise AssertionError("this test needs root (CI runs as root)")
+        raise unittest.SkipTest("this test needs root to unshare a mount namespace")
+
+
+def failure_line(error_text):
+    return b"zund-cli: failed to launch zund: " + error_text + b"\n"
+
+
+def os_error_text(code):
+    return os.strerror(code).encode() + b" (os error %d)" % code
+
+
+@dataclass
+class Record:
+    argv: list
+    env: list
+    fds: dict  # fd -> (target, access mode, close-on-exec)
+    status: dict = field(default_factory=dict)
+
+    def signal_set(self, key):
+        mask = int(self.status[key], 16)
+        return {number for number in range(1, 65) if mask & (1 << (number - 1))}
+
+
+@dataclass
+class Result:
+    returncode: int
+    stderr: bytes
+    record: Record | None
+
+
+class Sandbox:
+    """A temporary directory holding the launcher and, unless told otherwise, the probe as zund."""
+
+    def __init__(self, directory=None, launcher_name="zund-cli", with_probe=True):
+        self._temporary = None
+        if directory is None:
+            self._temporary = tempfile.TemporaryDirectory(prefix="zund-cli-test-")
+            directory = self._temporary.name
+        self.directory = os.path.realpath(directory)
+        os.makedirs(self.directory, exist_ok=True)
+        self.launcher = os.path.join(self.directory, launcher_name)
+        self.sibling = os.path.join(self.directory, "zund")
+        shutil.copy2(LAUNCHER, self.launcher)
+        if with_probe:
+            shutil.copy2(PROBE, self.sibling)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.cleanup()
+
+    def cleanup(self):
+        if self._temporary is not None:
+            self._temporary.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.directory, name)
+
+    def clear_record(self):
+        for name in os.listdir(self.directory):
+            if name.startswith("record."):
+                os.unlink(self.path(name))
+
+    def record(self):
+        if not os.path.exists(self.path("record.argv")):
+            return None
+
+        def entries(name):
+            with open(self.path(name), "rb") as file:
+                data = file.read()
+            return data.split(b"\0")[:-1]
+
+        fds = {}
+        with open(self.path("record.fds"), "rb") as file:
+            for line in file.read().splitlines():
+                number, target, mode, cloexec = line.split(b"\t")
+                fds[int(number)] = (target.decode(errors="surrogateescape"), int(mode), int(cloexec))
+        status = {}
+        with open(self.path("record.status"), encoding="ascii") as file:
+            for line in file:
+                key, _, value = line.partition(":")
+                status[key] = value.strip()
+        return Record(entries("record.argv"), entries("record.env"), fds, status)
+
+    def run(self, args=(), *, command=None, argv0=None, env=None, cwd=None, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, preexec_fn=None, pass_fds=(), timeout=60,
+            restore_signals=True):
+        """Runs the launcher (or `command`, a prefix such as strace, then the launcher) and collects the result."""
+        self.clear_record()
+        program = [self.launcher] if argv0 is None else [argv0]
+        argv = (list(command) if command else []) + program + list(args)
+        executable = None if command or argv0 is None else self.launcher
+        completed = subprocess.run(argv, executable=executable, env=env, cwd=cwd or self.directory, stdin=stdin,
+                                   stdout=stdout, stderr=stderr, preexec_fn=preexec_fn, pass_fds=pass_fds,
+                                   timeout=timeout, restore_signals=restore_signals)
+        return Result(completed.returncode, completed.stderr if completed.stderr is not None else b"",
+                      self.record())
+
+
+def strace_command(*options, log):
+    """strace with its own output in `log`, so that standard error stays the launcher's."""
+    return [require_tool("strace"), "-qq", "-o", log, *options, "--"]
+
+
+_SYSCALL_LINE = re.compile(r"^(?:\d+ +)?([a-z_0-9]+)\((.*)\) += (-?\d+|\?|0x[0-9a-f]+)(?: ([A-Z0-9]+))?")
+
+
+def launcher_syscalls(log_path, launcher_path):
+    """The system calls the launcher made: from its own execve up to the execve of zund (excluded).
+
+    Returns a list of (name, arguments, result, errno name or None)."""
+    calls = []
+    inside = False
+    with open(log_path, encoding="utf-8", errors="replace") as log:
+        for line in log:
+            match = _SYSCALL_LINE.match(line)
+            if not match:
+                continue
+            name, arguments, result, error = match.groups()
+            if name == "execve":
+                if inside:
+                    break
+                if arguments.startswith('"' + launcher_path + '"') and result == "0":
+                    inside = True
+                continue
+            if inside:
+                calls.append((name, arguments, result, error))
+    return calls
+
+
+def exec_with_empty_argv(program, env=None):
+    """Runs `program` with an argument vector of no entries at all, which only a raw execve can arrange."""
+    read_end, write_end = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        try:
+            os.dup2(write_end, 2)
+            libc = ctypes.CDLL(None, use_errno=True)
+            argv = (ctypes.c_char_p * 1)(None)
+            environment = [f"{k}={v}".encode() for k, v in (env or os.environ).items()]
+            envp = (ctypes.c_char_p * (len(environment) + 1))(*environment, None)
+            libc.execve(program.encode(), argv, envp)
+        finally:
+            os._exit(99)
+    os.close(write_end)
+    with os.fdopen(read_end, "rb") as reader:
+        stderr = reader.read()
+    _, status = os.waitpid(pid, 0)
+    return os.waitstatus_to_exitcode(status), stderr
+
+
+def killed_by(signal_number):
+    return -signal_number
+
+
+SIGPIPE = signal.SIGPIPE
+SIGABRT = signal.SIGABRT

@@ -1,0 +1,43 @@
+#include "launcher/error_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace zund {
+namespace {
+
+TEST(ErrorText, OsErrorCarriesTheMessageAndTheNumber) {
+  EXPECT_EQ(error_text(Error::os(ENOENT)), "No such file or directory (os error 2)");
+  EXPECT_EQ(error_text(Error::os(EACCES)), "Permission denied (os error 13)");
+  EXPECT_EQ(error_text(Error::os(EPIPE)), "Broken pipe (os error 32)");
+}
+
+TEST(ErrorText, MessageErrorShowsNoNumber) {
+  EXPECT_EQ(error_text(Error::message("no /proc/self/exe available. Is /proc mounted?")),
+            "no /proc/self/exe available. Is /proc mounted?");
+}
+
+TEST(ErrorText, UnknownAndNegativeNumbersKeepTheirSign) {
+  EXPECT_EQ(error_text(Error::os(4242)), "Unknown error 4242 (os error 4242)");
+  EXPECT_EQ(error_text(Error::os(-7)), "Unknown error -7 (os error -7)");
+  EXPECT_EQ(error_text(Error::os(INT32_MIN)), "Unknown error -2147483648 (os error -2147483648)");
+}
+
+TEST(WriteErrorText, HandsOverPiecesAndStopsAtTheFirstRefusal) {
+  std::vector<std::string> pieces;
+  const auto refuse_third = [&](std::string_view piece) -> std::expected<void, Error> {
+    if (pieces.size() == 2) return std::unexpected(Error::os(ENOSPC));
+    pieces.emplace_back(piece);
+    return {};
+  };
+  const auto written = write_error_text(Error::os(ENOENT), refuse_third);
+  ASSERT_FALSE(written.has_value());
+  EXPECT_EQ(written.error(), Error::os(ENOSPC));
+  EXPECT_EQ(pieces, (std::vector<std::string>{"No such file or directory", " (os error "}));
+}
+
+}  // namespace
+}  // namespace zund

@@ -1,0 +1,87 @@
+#include "launcher/sibling_path.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zund {
+namespace {
+
+struct ReplaceCase {
+  std::string before;
+  std::string after;
+};
+
+class ReplaceFileName : public testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(ReplaceFileName, GivesTheSiblingPath) {
+  PathBuffer path = GetParam().before;
+  replace_file_name(path, "zund");
+  EXPECT_EQ(path, GetParam().after) << "from \"" << GetParam().before << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKindOfLastComponent, ReplaceFileName,
+    testing::Values(ReplaceCase{"/opt/tools/zund-cli", "/opt/tools/zund"},
+                    ReplaceCase{"/opt/tools/zund-cli (deleted)", "/opt/tools/zund"},
+                    ReplaceCase{"/zund-cli", "/zund"},
+                    ReplaceCase{"/", "/zund"},
+                    ReplaceCase{"/opt/tools/..", "/opt/tools/../zund"},
+                    ReplaceCase{"/opt/tools/", "/opt/zund"},
+                    ReplaceCase{"/opt/tools/.", "/opt/zund"},
+                    ReplaceCase{"/opt/./zund-cli", "/opt/zund"},
+                    ReplaceCase{"/opt//tools//zund-cli", "/opt//tools/zund"},
+                    ReplaceCase{"/.", "/./zund"},
+                    ReplaceCase{"zund-cli", "zund"},
+                    ReplaceCase{"./zund-cli", "./zund"},
+                    ReplaceCase{".", "./zund"},
+                    ReplaceCase{"", "zund"},
+                    // Beyond the obvious: the marker kept, separators and "." pieces
+                    // behind the name dropped, odd bytes treated as a name.
+                    ReplaceCase{"./", "./zund"},
+                    ReplaceCase{"..", "../zund"},
+                    ReplaceCase{".hidden", "zund"},
+                    ReplaceCase{"/a/b//.//./", "/a/zund"},
+                    ReplaceCase{"//", "//zund"},
+                    ReplaceCase{std::string{"/opt/\xff\xfe/z\x01"}, std::string{"/opt/\xff\xfe/zund"}}));
+
+TEST(AppendComponent, LooksOnlyAtTheLastByte) {
+  PathBuffer path = "/opt";
+  append_component(path, "zund");
+  EXPECT_EQ(path, "/opt/zund");
+  path = "/opt/";
+  append_component(path, "zund");
+  EXPECT_EQ(path, "/opt/zund");
+  path = "";
+  append_component(path, "zund");
+  EXPECT_EQ(path, "zund");
+}
+
+TEST(RemoveLastComponent, NeverRemovesTheLeadingPart) {
+  PathBuffer path = "/zund-cli";
+  remove_last_component(path);
+  EXPECT_EQ(path, "/");
+  path = "./zund-cli";
+  remove_last_component(path);
+  EXPECT_EQ(path, ".");
+}
+
+TEST(ReadLinkTarget, ReadsTheOwnExecutable) {
+  const auto target = read_link_target(OWN_EXECUTABLE_LINK);
+  ASSERT_TRUE(target.has_value());
+  EXPECT_TRUE(target->starts_with('/'));
+  EXPECT_TRUE(target->ends_with("/zund_cli_unit_tests"));
+}
+
+TEST(ReadLinkTarget, KeepsTheErrnoOfAFailedRead) {
+  const auto not_a_link = read_link_target("/");
+  ASSERT_FALSE(not_a_link.has_value());
+  EXPECT_EQ(not_a_link.error(), Error::os(EINVAL));
+  // Only the own-executable lookup turns ENOENT into the /proc message.
+  const auto missing = read_link_target("/nonexistent/link");
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error(), Error::os(ENOENT));
+}
+
+}  // namespace
+}  // namespace zund

@@ -1,0 +1,45 @@
+#include "launcher/utf8_lossy.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zund {
+namespace {
+
+struct LossyCase {
+  const char* what;
+  std::string bytes;
+  std::string text;
+};
+
+class ToUtf8Lossy : public testing::TestWithParam<LossyCase> {};
+
+TEST_P(ToUtf8Lossy, SubstitutesMaximalSubparts) {
+  EXPECT_EQ(to_utf8_lossy(GetParam().bytes), GetParam().text) << GetParam().what;
+}
+
+const std::string R = "\xEF\xBF\xBD";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ToUtf8Lossy,
+    testing::Values(
+        LossyCase{"empty", "", ""},
+        LossyCase{"ascii with a zero byte", std::string{"No such\0file", 12}, std::string{"No such\0file", 12}},
+        LossyCase{"valid multi-byte text unchanged", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF",
+                  "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF"},
+        LossyCase{"truncated sequence, then A", "\xE2\x82\x41", R + "A"},
+        LossyCase{"overlong two-byte form", "\xC0\xAF", R + R},
+        LossyCase{"overlong three-byte form", "\xE0\x80\xAF", R + R + R},
+        LossyCase{"overlong four-byte form", "\xF0\x80\x80\xAF", R + R + R + R},
+        LossyCase{"surrogate", "\xED\xA0\x80", R + R + R},
+        LossyCase{"above U+10FFFF", "\xF4\x90\x80\x80", R + R + R + R},
+        LossyCase{"never a lead byte", "\xF5\xFF", R + R},
+        LossyCase{"cut off at the end", "ab\xF0\x9F\x98", "ab" + R},
+        LossyCase{"lone continuation bytes", "\x80\xBF" "a", R + R + "a"},
+        LossyCase{"the byte that broke a sequence starts a new one", "\xE2\xC3\xA9", R + "\xC3\xA9"},
+        LossyCase{"Unicode's own example", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
+                  "a" + R + R + R + "b" + R + "c" + R + R + "d"}));
+
+}  // namespace
+}  // namespace zund
