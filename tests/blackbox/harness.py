@@ -138,14 +138,14 @@ class Sandbox:
 
 def strace_command(*options, log):
     """strace with its own output in `log`, so that standard error stays the launcher's."""
-    return [require_tool("strace"), "-qq", "-o", log, *options, "--"]
+    return [require_tool("strace"), "-qq", "-s", "65536", "-o", log, *options, "--"]
 
 
 _SYSCALL_LINE = re.compile(r"^(?:\d+ +)?([a-z_0-9]+)\((.*)\) += (-?\d+|\?|0x[0-9a-f]+)(?: ([A-Z0-9]+))?")
 
 
 def launcher_syscalls(log_path, launcher_path):
-    """The system calls the launcher made: from its own execve up to the execve of zund (excluded).
+    """The system calls the launcher made: after its own execve, up to the execve that started zund.
 
     Returns a list of (name, arguments, result, errno name or None)."""
     calls = []
@@ -156,11 +156,10 @@ def launcher_syscalls(log_path, launcher_path):
             if not match:
                 continue
             name, arguments, result, error = match.groups()
-            if name == "execve":
+            if name == "execve" and result == "0":
                 if inside:
                     break
-                if arguments.startswith('"' + launcher_path + '"') and result == "0":
-                    inside = True
+                inside = arguments.startswith('"' + launcher_path + '"')
                 continue
             if inside:
                 calls.append((name, arguments, result, error))
@@ -194,3 +193,28 @@ def killed_by(signal_number):
 
 SIGPIPE = signal.SIGPIPE
 SIGABRT = signal.SIGABRT
+
+
+class Traced:
+    """The launcher run under strace: its result and the system calls it made."""
+
+    def __init__(self, result, calls):
+        self.result = result
+        self.calls = calls
+
+    def names(self, *wanted):
+        return [name for name, *_ in self.calls if not wanted or name in wanted]
+
+    def count(self, name):
+        return self.names(name).count(name)
+
+
+def run_traced(sandbox, args=(), *, inject=(), trace=None, **run_options):
+    """Runs the launcher under strace, each entry of `inject` becoming one `-e inject=` option."""
+    log = sandbox.path("strace.log")
+    options = [f"-e inject={spec}" for spec in inject]
+    options = [part for option in options for part in option.split(" ", 1)]
+    if trace:
+        options += ["-e", "trace=" + ",".join(trace)]
+    result = sandbox.run(args, command=strace_command(*options, log=log), **run_options)
+    return Traced(result, launcher_syscalls(log, sandbox.launcher))
