@@ -209,11 +209,14 @@ class Traced:
         return self.names(name).count(name)
 
 
-def run_traced(sandbox, args=(), *, inject=(), trace=None, **run_options):
-    """Runs the launcher under strace, each entry of `inject` becoming one `-e inject=` option."""
+def run_traced(sandbox, args=(), *, inject=(), trace=None, path=None, **run_options):
+    """Runs the launcher under strace, each entry of `inject` becoming one `-e inject=` option.
+
+    With `path`, strace sees (and injects into) only the calls on that path."""
     log = sandbox.path("strace.log")
-    options = [f"-e inject={spec}" for spec in inject]
-    options = [part for option in options for part in option.split(" ", 1)]
+    options = [part for spec in inject for part in ("-e", "inject=" + spec)]
+    if path:
+        options += ["-P", path]
     if trace:
         options += ["-e", "trace=" + ",".join(trace)]
     result = sandbox.run(args, command=strace_command(*options, log=log), **run_options)
