@@ -221,3 +221,28 @@ def run_traced(sandbox, args=(), *, inject=(), trace=None, path=None, **run_opti
         options += ["-e", "trace=" + ",".join(trace)]
     result = sandbox.run(args, command=strace_command(*options, log=log), **run_options)
     return Traced(result, launcher_syscalls(log, sandbox.launcher))
+
+
+_startup_counts = None
+
+
+def startup_count(name):
+    """How often the C library's own start-up (before main) makes the system call `name`.
+
+    Measured on a program that does nothing, linked like the launcher: a
+    static glibc, for one, reads /proc/self/exe itself. An injection meant for
+    the launcher's own call has to skip that many."""
+    global _startup_counts
+    if _startup_counts is None:
+        directory = tempfile.mkdtemp(prefix="zund-cli-baseline-")
+        try:
+            program = os.path.join(directory, "startup_baseline")
+            shutil.copy2(os.environ["ZUND_STARTUP_BASELINE"], program)
+            log = os.path.join(directory, "strace.log")
+            subprocess.run(strace_command(log=log) + [program], check=True, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, timeout=60)
+            names = [call[0] for call in launcher_syscalls(log, program)]
+        finally:
+            shutil.rmtree(directory)
+        _startup_counts = {call: names.count(call) for call in set(names)}
+    return _startup_counts.get(name, 0)

@@ -6,7 +6,8 @@ import re
 import unittest
 from dataclasses import dataclass, field
 
-from harness import (SIGABRT, Sandbox, failure_line, killed_by, os_error_text, require_tool, run_traced)
+from harness import (SIGABRT, Sandbox, failure_line, killed_by, os_error_text, require_tool, run_traced,
+                     startup_count)
 
 MISSING_LINE = failure_line(os_error_text(errno.ENOENT))
 LAUNCHED = "launched"
@@ -73,7 +74,7 @@ MATRIX = {
     "readlink EACCES is shown as it is": Row(["readlink:error=EACCES"], 126, failure_line(os_error_text(errno.EACCES))),
     "readlink interrupted is not repeated": Row(
         ["readlink:error=EINTR"], 126, failure_line(os_error_text(errno.EINTR)),
-        check=lambda t, tr, r: t.assertEqual(tr.count("readlink"), 1)),
+        check=lambda t, tr, r: t.assertEqual(tr.count("readlink") - startup_count("readlink"), 1)),
     # execve of zund (strace does not count the execve that starts the launcher)
     "execve ETXTBSY": Row(["execve:error=ETXTBSY:when=1"], 126, failure_line(os_error_text(errno.ETXTBSY))),
     "execve E2BIG": Row(["execve:error=E2BIG:when=1"], 126, failure_line(os_error_text(errno.E2BIG))),
@@ -105,7 +106,9 @@ class FaultMatrixTest(unittest.TestCase):
         require_tool("strace")
         for name, row in MATRIX.items():
             with self.subTest(name), Sandbox(with_probe=row.sibling) as sandbox:
-                inject = [f"{spec}" for spec in row.inject]
+                # A readlink of the C library's own start-up comes before the launcher's.
+                inject = [spec.replace("readlink:", f"readlink:when={startup_count('readlink') + 1}+:", 1)
+                          for spec in row.inject]
                 options = dict(preexec_fn=(lambda closed=row.closed: [os.close(fd) for fd in closed]))
                 if 2 in row.closed:
                     options["stderr"] = None

@@ -7,7 +7,7 @@ import tempfile
 import time
 import unittest
 
-from harness import Sandbox, run_traced, strace_command
+from harness import Sandbox, run_traced, startup_count, strace_command
 
 
 def directory_for_own_path(length):
@@ -36,7 +36,7 @@ class OwnPathTest(unittest.TestCase):
                     self.assertEqual(len(sandbox.launcher), length)
                     traced = run_traced(sandbox, ["x"], trace=["readlink", "execve"], cwd=directory)
                     self.assertEqual(traced.result.returncode, 0, traced.result.stderr)
-                    self.assertEqual(traced.count("readlink"), readlinks)
+                    self.assertEqual(traced.count("readlink") - startup_count("readlink"), readlinks)
                     self.assertEqual(traced.result.record.argv, [sandbox.sibling.encode(), b"x"])
 
     def test_a_path_that_is_not_text_is_kept_byte_for_byte(self):
