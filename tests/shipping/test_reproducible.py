@@ -1,3 +1,4 @@
+import hashlib
 import io
 import os
 import shutil
@@ -28,6 +29,10 @@ def read(path):
         return file.read()
 
 
+def digest(path):
+    return hashlib.sha256(read(path)).hexdigest()
+
+
 class ReproducibleRelease(unittest.TestCase):
     """Two release builds of the same sources, in directories of different names and lengths, at different
     times and in different time zones, must give the same bytes."""
@@ -53,13 +58,14 @@ class ReproducibleRelease(unittest.TestCase):
     def test_binaries_and_packages_are_byte_identical(self):
         (_, first_build, first_package), (_, second_build, second_package) = self.builds
         # The unstripped binary: its symbol table and notes must not differ either.
-        self.assertEqual(read(os.path.join(first_build, "zund-cli")), read(os.path.join(second_build, "zund-cli")))
-        self.assertEqual(read(first_package), read(second_package))
+        self.assertEqual(digest(os.path.join(first_build, "zund-cli")), digest(os.path.join(second_build, "zund-cli")))
+        self.assertEqual(digest(first_package), digest(second_package))
 
     def test_no_build_directory_is_embedded(self):
         for source, build, _ in self.builds:
             with self.subTest(source):
-                self.assertNotIn(os.path.dirname(source).encode(), read(os.path.join(build, "zund-cli")))
+                directory = os.path.dirname(source).encode()
+                self.assertFalse(directory in read(os.path.join(build, "zund-cli")), f"{directory} is in the binary")
 
     def test_package_is_dated_by_source_date_epoch_or_the_changelog(self):
         source, build, default_package = self.builds[0]
