@@ -14,8 +14,8 @@ namespace zund {
 
 void report_memory_exhaustion(std::size_t size) noexcept {
   const DecimalDigits digits{size};
-  for (const std::string_view piece : {std::string_view{"memory allocation of "}, digits.view(),
-                                       std::string_view{" bytes failed\n"}}) {
+  for (const std::string_view piece :
+       {std::string_view{"memory allocation of "}, digits.view(), std::string_view{" bytes failed\n"}}) {
     if (!write_all(STDERR_FILENO, piece)) break;
   }
   std::abort();

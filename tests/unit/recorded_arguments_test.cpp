@@ -1,5 +1,5 @@
-#include "launcher/launcher.hpp"
 #include "runtime/recorded_arguments.hpp"
+#include "launcher/launcher.hpp"
 
 #include <gtest/gtest.h>
 

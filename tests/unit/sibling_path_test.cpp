@@ -20,6 +20,8 @@ TEST_P(ReplaceFileName, GivesTheSiblingPath) {
   EXPECT_EQ(path, GetParam().after) << "from \"" << GetParam().before << '"';
 }
 
+// One case per line reads as a table; keep it so.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     EveryKindOfLastComponent, ReplaceFileName,
     testing::Values(ReplaceCase{"/opt/tools/zund-cli", "/opt/tools/zund"},
@@ -44,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplaceCase{"/a/b//.//./", "/a/zund"},
                     ReplaceCase{"//", "//zund"},
                     ReplaceCase{std::string{"/opt/\xff\xfe/z\x01"}, std::string{"/opt/\xff\xfe/zund"}}));
+// clang-format on
 
 TEST(AppendComponent, LooksOnlyAtTheLastByte) {
   PathBuffer path = "/opt";

@@ -21,6 +21,8 @@ TEST_P(ToUtf8Lossy, SubstitutesMaximalSubparts) {
 
 const std::string R = "\xEF\xBF\xBD";
 
+// One case per line reads as a table; keep it so.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, ToUtf8Lossy,
     testing::Values(
@@ -40,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         LossyCase{"the byte that broke a sequence starts a new one", "\xE2\xC3\xA9", R + "\xC3\xA9"},
         LossyCase{"Unicode's own example", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
                   "a" + R + R + R + "b" + R + "c" + R + R + "d"}));
+// clang-format on
 
 }  // namespace
 }  // namespace zund

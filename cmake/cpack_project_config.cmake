@@ -1,0 +1,4 @@
+# Read by cpack before it builds a package.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND CPACK_ZUND_CLI_SOURCE_DATE_EPOCH)
+  set(ENV{SOURCE_DATE_EPOCH} "${CPACK_ZUND_CLI_SOURCE_DATE_EPOCH}")
+endif()

@@ -1,0 +1,73 @@
+"""Shared by the tests of what is shipped: the installed tree, the Debian package, the documents.
+
+The launcher under test is always a shipped copy (installed, unpacked), run beside a probe zund that records
+the argument vector it received in record.argv beside itself.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "blackbox"))
+from harness import IN_CI, require_tool  # noqa: E402,F401  (shared with the black-box tests)
+
+SOURCE_DIR = os.environ["ZUND_CLI_SOURCE_DIR"]
+BUILD_DIR = os.environ["ZUND_CLI_BUILD_DIR"]
+PROBE = os.environ["ZUND_PROBE"]
+CMAKE = os.environ.get("ZUND_CLI_CMAKE", "cmake")
+CPACK = os.environ.get("ZUND_CLI_CPACK", "cpack")
+
+# Empty, spaced, option-like and non-UTF-8 arguments: each must reach zund unchanged.
+ARGUMENTS = [b"hello", b"", b"two words", b"--help", b"\xff\xfe not utf-8"]
+
+
+def run(command, **options):
+    """Runs a build tool, failing the test with its output when it fails."""
+    completed = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **options)
+    if completed.returncode != 0:
+        output = (completed.stdout + completed.stderr).decode(errors="replace")
+        raise AssertionError(f"{command} exited {completed.returncode}:\n{output}")
+    return completed.stdout
+
+
+def place_probe(directory):
+    """Puts the probe in `directory` under the name zund; returns its path."""
+    sibling = os.path.join(directory, "zund")
+    shutil.copy2(PROBE, sibling)
+    return sibling
+
+
+def launch(launcher, args=ARGUMENTS, cwd=None):
+    """Runs `launcher` and returns (exit status, standard error, argv the probe beside the real file recorded)."""
+    real_directory = os.path.dirname(os.path.realpath(launcher))
+    record = os.path.join(real_directory, "record.argv")
+    if os.path.exists(record):
+        os.unlink(record)
+    completed = subprocess.run([launcher, *args], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, cwd=cwd or tempfile.gettempdir(), timeout=60)
+    argv = None
+    if os.path.exists(record):
+        with open(record, "rb") as file:
+            argv = file.read().split(b"\0")[:-1]
+    return completed.returncode, completed.stderr, argv
+
+
+def project_version():
+    with open(os.path.join(BUILD_DIR, "CMakeCache.txt"), encoding="utf-8") as cache:
+        for line in cache:
+            if line.startswith("CMAKE_PROJECT_VERSION:"):
+                return line.split("=", 1)[1].strip()
+    raise AssertionError("CMAKE_PROJECT_VERSION is not in the build's cache")
+
+
+def is_static(binary):
+    """Whether the ELF file names no dynamic loader and no shared library (static or static-pie)."""
+    description = run([require_tool("file"), "-b", binary]).decode()
+    return "statically linked" in description or "static-pie linked" in description
+
+
+def source_man_page():
+    with open(os.path.join(SOURCE_DIR, "man", "zund-cli.1"), "rb") as page:
+        return page.read()

@@ -1,0 +1,102 @@
+import hashlib
+import io
+import os
+import shutil
+import tarfile
+import tempfile
+import unittest
+
+from shipping import CMAKE, SOURCE_DIR, require_tool, run
+from test_debian_package import build_package
+
+EXPLICIT_EPOCH = 1234567890
+
+
+def copy_sources(destination):
+    """The tree as a fresh clone would have it: no build directory, no repository, new file times."""
+    shutil.copytree(SOURCE_DIR, destination, copy_function=shutil.copyfile,
+                    ignore=shutil.ignore_patterns("build", ".git", "__pycache__"))
+
+
+def release_build(source, environment):
+    run([CMAKE, "--preset", "release", "-DZUND_CLI_TESTS=OFF"], cwd=source, env=environment)
+    run([CMAKE, "--build", "--preset", "release"], cwd=source, env=environment)
+    return os.path.join(source, "build", "release")
+
+
+def read(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def digest(path):
+    return hashlib.sha256(read(path)).hexdigest()
+
+
+class ReproducibleRelease(unittest.TestCase):
+    """Two release builds of the same sources, in directories of different names and lengths, at different
+    times and in different time zones, must give the same bytes."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls._temporary = tempfile.TemporaryDirectory(prefix="zund-cli-repro-")
+        base = cls._temporary.name
+        cls.builds = []
+        for name, zone in (("a", "UTC"), ("second-copy-with-a-longer-name", "Asia/Kolkata")):
+            source = os.path.join(base, name, "zund-cli")
+            copy_sources(source)
+            environment = {key: value for key, value in os.environ.items() if key != "SOURCE_DATE_EPOCH"}
+            environment["TZ"] = zone
+            build = release_build(source, environment)
+            package = build_package(build, os.path.join(base, name, "out"), env=environment)
+            cls.builds.append((source, build, package))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._temporary.cleanup()
+
+    def test_binaries_and_packages_are_byte_identical(self):
+        (_, first_build, first_package), (_, second_build, second_package) = self.builds
+        # The unstripped binary: its symbol table and notes must not differ either.
+        self.assertEqual(digest(os.path.join(first_build, "zund-cli")), digest(os.path.join(second_build, "zund-cli")))
+        self.assertEqual(digest(first_package), digest(second_package))
+
+    def test_no_build_directory_is_embedded(self):
+        for source, build, _ in self.builds:
+            with self.subTest(source):
+                directory = os.path.dirname(source).encode()
+                self.assertFalse(directory in read(os.path.join(build, "zund-cli")), f"{directory} is in the binary")
+
+    def test_package_is_dated_by_source_date_epoch_or_the_changelog(self):
+        source, build, default_package = self.builds[0]
+        changelog_time = int(run([require_tool("dpkg-parsechangelog"), "-l",
+                                  os.path.join(source, "packaging", "changelog"), "-S", "Timestamp"]))
+        explicit_package = build_package(build, os.path.join(self._temporary.name, "explicit"),
+                                         env=dict(os.environ, SOURCE_DATE_EPOCH=str(EXPLICIT_EPOCH)))
+        for package, expected in ((default_package, changelog_time), (explicit_package, EXPLICIT_EPOCH)):
+            with self.subTest(package=package):
+                self.assertEqual(member_times(package), {expected})
+
+
+def member_times(package):
+    """Every modification time in the package: of its ar members, and of each entry of its two archives."""
+    with open(package, "rb") as file:
+        data = file.read()
+    assert data.startswith(b"!<arch>\n"), package
+    times = set()
+    offset = 8
+    while offset < len(data):
+        # A 60-byte ar header: the time is at 16 (12 digits), the size at 48 (10 digits); bodies are 2-aligned.
+        header = data[offset:offset + 60]
+        times.add(int(header[16:28]))
+        size = int(header[48:58])
+        offset += 60 + size + (size & 1)
+    for option in ("--ctrl-tarfile", "--fsys-tarfile"):
+        tar = run([require_tool("dpkg-deb"), option, package])
+        with tarfile.open(fileobj=io.BytesIO(tar)) as archive:
+            times.update(int(member.mtime) for member in archive.getmembers())
+    return times
+
+
+if __name__ == "__main__":
+    unittest.main()
