@@ -1,6 +1,6 @@
 """The launcher at the kernel's limits: what the kernel accepts, zund receives whole.
 
-Every launch here runs under a stack limit set in the child, because the kernel
+The size tests run under a stack limit set in the child, because the kernel
 derives the room for arguments and environment from it; the outcome then does
 not depend on the shell that started the tests.
 """
@@ -13,7 +13,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import Sandbox, failure_line, launcher_syscalls, os_error_text, strace_command
+from harness import IN_CI, Sandbox, failure_line, launcher_syscalls, os_error_text, strace_command
 
 STACK_LIMIT = 8 << 20  # gives the usual 2 MiB for arguments and environment
 
@@ -25,8 +25,15 @@ NAME_MAX = 255
 
 
 def with_stack_limit(size):
+    hard = resource.getrlimit(resource.RLIMIT_STACK)[1]
+    if hard != resource.RLIM_INFINITY and hard < size:
+        message = f"the hard stack limit ({hard} bytes) is below the {size} bytes this test needs"
+        if IN_CI:
+            raise AssertionError(message)
+        raise unittest.SkipTest(message)
+
     def apply():
-        resource.setrlimit(resource.RLIMIT_STACK, (size, resource.getrlimit(resource.RLIMIT_STACK)[1]))
+        resource.setrlimit(resource.RLIMIT_STACK, (size, hard))
     return apply
 
 
@@ -95,10 +102,11 @@ class TotalSizeLimit(unittest.TestCase):
     boundary everything must arrive through the launcher, and one byte more must
     give the launcher's E2BIG report.
 
-    The launcher is started as "z", from a path shorter than zund's absolute
-    path that zund receives as its first argument twice over (as program path
-    and as argument 0): the launcher itself still fits one byte over the
-    boundary, and only its start of zund is refused.
+    The launcher's own start costs less than its start of zund: it is started
+    by its path with the one-letter argument 0 "z", while zund gets its absolute
+    path both as program path and as argument 0. One byte over the boundary the
+    launcher therefore still starts (a refusal of the launcher itself would
+    raise OSError here), and only its start of zund is refused.
     """
 
     STACK = 1 << 20  # 256 KiB for arguments and environment
