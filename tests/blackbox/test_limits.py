@@ -13,7 +13,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import IN_CI, Sandbox, failure_line, launcher_syscalls, os_error_text, strace_command
+from harness import IN_CI, Sandbox, failure_line, launcher_syscalls, os_error_text, startup_count, strace_command
 
 STACK_LIMIT = 8 << 20  # gives the usual 2 MiB for arguments and environment
 
@@ -198,7 +198,9 @@ class LongOwnPath(unittest.TestCase):
                  for name, arguments, returned, _ in launcher_syscalls(log, self.sandbox.launcher)
                  if name == "readlink" and arguments.startswith('"/proc/self/exe"')
                  for size in re.findall(r", (\d+)$", arguments)]
-        self.assertGreater(len(reads), 1, reads)
+        # A static C library reads the link once itself before main.
+        reads = reads[startup_count("readlink"):]
+        self.assertEqual([size for size, _ in reads], [256, 512, 1024, 2048, 4096], reads)
         *cut_off, last = reads
         for size, returned in cut_off:
             self.assertEqual(returned, size, f"a read that fitted was not the last one: {reads}")
