@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace zund {
@@ -11,6 +12,8 @@ struct ReplaceCase {
   std::string before;
   std::string after;
 };
+
+void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << '"' << c.before << '"'; }
 
 class ReplaceFileName : public testing::TestWithParam<ReplaceCase> {};
 

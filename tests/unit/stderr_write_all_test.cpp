@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct WriteCase {
   std::string accepted;
   std::vector<std::size_t> offered;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.what; }
 
 class StderrWriteAll : public testing::TestWithParam<WriteCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace zund {
@@ -12,6 +13,8 @@ struct LossyCase {
   std::string bytes;
   std::string text;
 };
+
+void PrintTo(const LossyCase& c, std::ostream* out) { *out << c.what; }
 
 class ToUtf8Lossy : public testing::TestWithParam<LossyCase> {};
 
