@@ -66,7 +66,7 @@ std::string model(std::string_view path, std::string_view name) {
 }
 
 [[noreturn]] void fail(const char* what, std::string_view path, std::string_view name, std::string_view result) {
-  std::fprintf(stderr, "replace_file_name: %s\npath:   \"%.*s\"\nname:   \"%.*s\"\nresult: \"%.*s\"\n", what,
+  (void)std::fprintf(stderr, "replace_file_name: %s\npath:   \"%.*s\"\nname:   \"%.*s\"\nresult: \"%.*s\"\n", what,
                static_cast<int>(path.size()), path.data(), static_cast<int>(name.size()), name.data(),
                static_cast<int>(result.size()), result.data());
   std::abort();

@@ -19,7 +19,7 @@ namespace {
 
 void check(UErrorCode status, const char* what) {
   if (U_FAILURE(status)) {
-    std::fprintf(stderr, "ICU failed in %s: %s\n", what, u_errorName(status));
+    (void)std::fprintf(stderr, "ICU failed in %s: %s\n", what, u_errorName(status));
     std::abort();
   }
 }
@@ -72,13 +72,13 @@ bool is_valid_utf8(std::string_view bytes) {
 }
 
 void print_bytes(const char* label, std::string_view bytes) {
-  std::fprintf(stderr, "%s (%zu bytes):", label, bytes.size());
-  for (const char byte : bytes) std::fprintf(stderr, " %02X", static_cast<unsigned char>(byte));
-  std::fprintf(stderr, "\n");
+  (void)std::fprintf(stderr, "%s (%zu bytes):", label, bytes.size());
+  for (const char byte : bytes) (void)std::fprintf(stderr, " %02X", static_cast<unsigned char>(byte));
+  (void)std::fprintf(stderr, "\n");
 }
 
 [[noreturn]] void fail(const char* what, std::string_view input, std::string_view ours, std::string_view icu) {
-  std::fprintf(stderr, "to_utf8_lossy: %s\n", what);
+  (void)std::fprintf(stderr, "to_utf8_lossy: %s\n", what);
   print_bytes("input", input);
   print_bytes("to_utf8_lossy", ours);
   print_bytes("ICU", icu);
