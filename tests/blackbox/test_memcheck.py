@@ -83,14 +83,17 @@ class MemcheckTest(unittest.TestCase):
             log = sandbox.path("strace.log")
             command = [unshare, "--mount", "--propagation", "private"] + strace_command(
                 "-e", "trace=poll", "-e", "inject=poll:delay_enter=2000000:when=1", log=log) + memcheck_command(sandbox)
-            process = subprocess.Popen(command + [sandbox.launcher, "x"], cwd=sandbox.directory,
-                                       stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
-            deadline = time.monotonic() + 60
-            while not contains(log, "poll("):
-                self.assertLess(time.monotonic(), deadline, "the launcher never reached its poll")
-                time.sleep(0.02)
-            subprocess.run([nsenter, "-t", str(process.pid), "-m", "umount", "-l", "/proc"], check=True)
-            _, stderr = process.communicate(timeout=60)
+            with subprocess.Popen(command + [sandbox.launcher, "x"], cwd=sandbox.directory,
+                                  stdin=subprocess.DEVNULL, stderr=subprocess.PIPE) as process:
+                try:
+                    deadline = time.monotonic() + 60
+                    while not contains(log, "poll("):
+                        self.assertLess(time.monotonic(), deadline, "the launcher never reached its poll")
+                        time.sleep(0.02)
+                    subprocess.run([nsenter, "-t", str(process.pid), "-m", "umount", "-l", "/proc"], check=True)
+                    _, stderr = process.communicate(timeout=60)
+                finally:
+                    process.kill()
             self.assert_clean(sandbox, process.returncode, 126)
             self.assertEqual(stderr, PROC_MISSING)
 
