@@ -19,6 +19,14 @@ from dataclasses import dataclass, field
 LAUNCHER = os.environ["ZUND_CLI"]
 PROBE = os.environ["ZUND_PROBE"]
 IN_CI = os.environ.get("CI", "").lower() == "true"
+# Set by the asan test preset to the sanitizers the binaries were built with.
+SANITIZED = os.environ.get("ZUND_CLI_SANITIZED", "")
+# What the sanitizer runtime itself calls before main: it reads
+# /proc/self/exe and installs its signal handlers, so counts of these are off;
+# and when a standard descriptor is closed it dups the /proc file that landed
+# there until the copy is above 2, so a failing dup keeps it in that loop.
+SANITIZER_COUNTED_CALLS = {"readlink", "rt_sigaction"}
+SANITIZER_RUNTIME_CALLS = SANITIZER_COUNTED_CALLS | {"dup"}
 
 
 def require_tool(name):
@@ -37,6 +45,12 @@ def require_root():
         if IN_CI:
             raise AssertionError("this test needs root (CI runs as root)")
         raise unittest.SkipTest("this test needs root to unshare a mount namespace")
+
+
+def skip_when_sanitized(why):
+    """For the few tests whose tool or set-up a sanitized binary cannot run under."""
+    if SANITIZED:
+        raise unittest.SkipTest(f"not in the {SANITIZED} sanitized build: {why}")
 
 
 def failure_line(error_text):
@@ -138,6 +152,11 @@ class Sandbox:
 
 def strace_command(*options, log):
     """strace with its own output in `log`, so that standard error stays the launcher's."""
+    if SANITIZED:
+        # LeakSanitizer stops the process with ptrace at exit, which fails
+        # under strace; the leak check is made in the untraced tests.
+        asan_options = os.environ.get("ASAN_OPTIONS", "")
+        options = ("-E", f"ASAN_OPTIONS={asan_options}:detect_leaks=0") + options
     return [require_tool("strace"), "-qq", "-s", "65536", "-o", log, *options, "--"]
 
 
@@ -213,6 +232,11 @@ def run_traced(sandbox, args=(), *, inject=(), trace=None, path=None, **run_opti
     """Runs the launcher under strace, each entry of `inject` becoming one `-e inject=` option.
 
     With `path`, strace sees (and injects into) only the calls on that path."""
+    shared = ({spec.split(":")[0] for spec in inject} & SANITIZER_RUNTIME_CALLS) | (
+        set(trace or ()) & SANITIZER_COUNTED_CALLS)
+    if shared:
+        skip_when_sanitized(f"the sanitizer runtime makes {', '.join(sorted(shared))} calls of its own, "
+                            "which the injection or the count would take for the launcher's")
     log = sandbox.path("strace.log")
     options = [part for spec in inject for part in ("-e", "inject=" + spec)]
     if path:

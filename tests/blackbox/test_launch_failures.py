@@ -4,13 +4,15 @@ import errno
 import os
 import unittest
 
-from harness import Sandbox, failure_line, os_error_text, require_root, require_tool, run_traced
+from harness import (Sandbox, failure_line, os_error_text, require_root, require_tool, run_traced,
+                     skip_when_sanitized)
 
 PROC_MISSING = failure_line(b"no /proc/self/exe available. Is /proc mounted?")
 
 
 def without_proc(sandbox, *args, **run_options):
     """Runs the launcher in a mount namespace of its own where /proc is unmounted."""
+    skip_when_sanitized("without /proc the sanitizer runtime finds no stack bounds and no leak check can run")
     require_root()
     unshare = require_tool("unshare")
     script = 'umount -l /proc && exec "$0" "$@"'
