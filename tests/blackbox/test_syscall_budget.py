@@ -13,7 +13,7 @@ import struct
 import subprocess
 import unittest
 
-from harness import Sandbox, launcher_syscalls, strace_command
+from harness import Sandbox, launcher_syscalls, skip_when_sanitized, strace_command
 
 BASELINE = os.environ["ZUND_STARTUP_BASELINE"]
 STATIC = os.environ.get("ZUND_CLI_STATIC", "").upper() in ("1", "ON", "TRUE", "YES")
@@ -58,6 +58,7 @@ def startup_calls(directory):
 class SyscallBudget(unittest.TestCase):
 
     def setUp(self):
+        skip_when_sanitized("the sanitizer runtime makes system calls of its own around the launcher's")
         self.sandbox = Sandbox()
         self.addCleanup(self.sandbox.cleanup)
         self.startup = startup_calls(self.sandbox.directory)
