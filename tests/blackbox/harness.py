@@ -18,6 +18,8 @@ from dataclasses import dataclass, field
 
 LAUNCHER = os.environ["ZUND_CLI"]
 PROBE = os.environ["ZUND_PROBE"]
+# A program that does nothing, linked like the launcher.
+BASELINE = os.environ["ZUND_STARTUP_BASELINE"]
 IN_CI = os.environ.get("CI", "").lower() == "true"
 # Set by the asan test preset to the sanitizers the binaries were built with.
 SANITIZED = os.environ.get("ZUND_CLI_SANITIZED", "")
@@ -247,26 +249,30 @@ def run_traced(sandbox, args=(), *, inject=(), trace=None, path=None, **run_opti
     return Traced(result, launcher_syscalls(log, sandbox.launcher))
 
 
-_startup_counts = None
+_startup_calls = None
 
 
-def startup_count(name):
-    """How often the C library's own start-up (before main) makes the system call `name`.
+def startup_calls():
+    """The system calls the C library's own start-up (before main) makes, in order.
 
     Measured on a program that does nothing, linked like the launcher: a
-    static glibc, for one, reads /proc/self/exe itself. An injection meant for
-    the launcher's own call has to skip that many."""
-    global _startup_counts
-    if _startup_counts is None:
+    static glibc, for one, reads /proc/self/exe itself, so an injection meant
+    for the launcher's own call has to skip that many."""
+    global _startup_calls
+    if _startup_calls is None:
         directory = tempfile.mkdtemp(prefix="zund-cli-baseline-")
         try:
             program = os.path.join(directory, "startup_baseline")
-            shutil.copy2(os.environ["ZUND_STARTUP_BASELINE"], program)
+            shutil.copy2(BASELINE, program)
             log = os.path.join(directory, "strace.log")
             subprocess.run(strace_command(log=log) + [program], check=True, stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, timeout=60)
-            names = [call[0] for call in launcher_syscalls(log, program)]
+            _startup_calls = [call[0] for call in launcher_syscalls(log, program) if call[0] != "exit_group"]
         finally:
             shutil.rmtree(directory)
-        _startup_counts = {call: names.count(call) for call in set(names)}
-    return _startup_counts.get(name, 0)
+    return list(_startup_calls)
+
+
+def startup_count(name):
+    """How often the C library's own start-up makes the system call `name`."""
+    return startup_calls().count(name)

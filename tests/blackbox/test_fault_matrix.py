@@ -4,7 +4,7 @@ import errno
 import os
 import re
 import unittest
-from dataclasses import dataclass, field
+from dataclasses import dataclass
 
 from harness import (SIGABRT, Sandbox, failure_line, killed_by, os_error_text, require_tool, run_traced,
                      startup_count)

@@ -8,14 +8,11 @@ way and traced on the same machine, so no list of glibc's internals lives here.
 
 import collections
 import os
-import shutil
 import struct
-import subprocess
 import unittest
 
-from harness import Sandbox, launcher_syscalls, skip_when_sanitized, strace_command
+from harness import BASELINE, Sandbox, launcher_syscalls, skip_when_sanitized, startup_calls, strace_command
 
-BASELINE = os.environ["ZUND_STARTUP_BASELINE"]
 STATIC = os.environ.get("ZUND_CLI_STATIC", "").upper() in ("1", "ON", "TRUE", "YES")
 
 # What the launcher itself does, in this order, before the execve of zund:
@@ -45,23 +42,13 @@ def segment_types(path):
     return {struct.unpack_from("<I", table, index * phentsize)[0] for index in range(phnum)}
 
 
-def startup_calls(directory):
-    """The calls the C library's start-up makes in a program that does nothing."""
-    program = os.path.join(directory, "startup_baseline")
-    shutil.copy2(BASELINE, program)
-    log = os.path.join(directory, "baseline.strace")
-    subprocess.run(strace_command(log=log) + [program], check=True, stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, timeout=60)
-    return [name for name, *_ in launcher_syscalls(log, program) if name != "exit_group"]
-
-
 class SyscallBudget(unittest.TestCase):
 
     def setUp(self):
         skip_when_sanitized("the sanitizer runtime makes system calls of its own around the launcher's")
         self.sandbox = Sandbox()
         self.addCleanup(self.sandbox.cleanup)
-        self.startup = startup_calls(self.sandbox.directory)
+        self.startup = startup_calls()
         self.assertTrue(self.startup, "the baseline's start-up calls were not seen")
 
     def traced_launch(self, args):
