@@ -234,13 +234,13 @@ def run_traced(sandbox, args=(), *, inject=(), trace=None, path=None, **run_opti
     """Runs the launcher under strace, each entry of `inject` becoming one `-e inject=` option.
 
     With `path`, strace sees (and injects into) only the calls on that path."""
-    shared = ({spec.split(":")[0] for spec in inject} & SANITIZER_RUNTIME_CALLS) | (
+    shared = ({injection.split(":")[0] for injection in inject} & SANITIZER_RUNTIME_CALLS) | (
         set(trace or ()) & SANITIZER_COUNTED_CALLS)
     if shared:
         skip_when_sanitized(f"the sanitizer runtime makes {', '.join(sorted(shared))} calls of its own, "
                             "which the injection or the count would take for the launcher's")
     log = sandbox.path("strace.log")
-    options = [part for spec in inject for part in ("-e", "inject=" + spec)]
+    options = [part for injection in inject for part in ("-e", "inject=" + injection)]
     if path:
         options += ["-P", path]
     if trace:

@@ -107,8 +107,8 @@ class FaultMatrixTest(unittest.TestCase):
         for name, row in MATRIX.items():
             with self.subTest(name), Sandbox(with_probe=row.sibling) as sandbox:
                 # A readlink of the C library's own start-up comes before the launcher's.
-                inject = [spec.replace("readlink:", f"readlink:when={startup_count('readlink') + 1}+:", 1)
-                          for spec in row.inject]
+                inject = [injection.replace("readlink:", f"readlink:when={startup_count('readlink') + 1}+:", 1)
+                          for injection in row.inject]
                 options = dict(preexec_fn=(lambda closed=row.closed: [os.close(fd) for fd in closed]))
                 if 2 in row.closed:
                     options["stderr"] = None
