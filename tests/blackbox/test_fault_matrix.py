@@ -125,9 +125,9 @@ class FaultMatrixTest(unittest.TestCase):
                     self.assertIsNone(result.record)
                 if isinstance(row.stderr, re.Pattern):
                     self.assertRegex(result.stderr, row.stderr)
-                    if "gettid" in traced.names():
-                        thread_id = row.stderr.search(result.stderr).group(1).decode()
-                        self.assertIn(("gettid", "", thread_id, None), traced.calls)
+                    # The report names the kernel's id of the thread that raised it.
+                    thread_id = row.stderr.search(result.stderr).group(1).decode()
+                    self.assertIn(("gettid", "", thread_id, None), traced.calls)
                 else:
                     self.assertEqual(result.stderr, row.stderr)
                 if row.check:
