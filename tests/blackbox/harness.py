@@ -13,6 +13,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import time
 import unittest
 from dataclasses import dataclass, field
 
@@ -276,3 +277,23 @@ def startup_calls():
 def startup_count(name):
     """How often the C library's own start-up makes the system call `name`."""
     return startup_calls().count(name)
+
+
+def hold_at_first_poll(log, *options):
+    """strace options that stop the launcher on entry to its first own system call, the poll, for two seconds.
+
+    Call wait_until_held(log) before acting on the held process: the poll is then on its way in."""
+    return strace_command("-e", "trace=poll,readlink", "-e", "inject=poll:delay_enter=2000000:when=1", *options,
+                          log=log)
+
+
+def wait_until_held(log, timeout=60):
+    deadline = time.monotonic() + timeout
+    while True:
+        if os.path.exists(log):
+            with open(log, encoding="utf-8", errors="replace") as trace:
+                if "poll(" in trace.read():
+                    return
+        if time.monotonic() > deadline:
+            raise AssertionError("the launcher never reached its poll")
+        time.sleep(0.02)

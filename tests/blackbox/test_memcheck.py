@@ -3,11 +3,10 @@
 import errno
 import os
 import subprocess
-import time
 import unittest
 
-from harness import (Sandbox, failure_line, os_error_text, require_root, require_tool, skip_when_sanitized,
-                     strace_command)
+from harness import (Sandbox, failure_line, hold_at_first_poll, os_error_text, require_root, require_tool,
+                     skip_when_sanitized, strace_command, wait_until_held)
 
 MEMCHECK_ERRORS = 99  # the exit status valgrind gives when it found an error
 MISSING_LINE = failure_line(os_error_text(errno.ENOENT))
@@ -18,13 +17,6 @@ def memcheck_command(sandbox):
     """valgrind in front of the launcher, its own report kept out of the launcher's standard error."""
     return [require_tool("valgrind"), "--tool=memcheck", f"--error-exitcode={MEMCHECK_ERRORS}", "--track-origins=yes",
             "--leak-check=no", f"--log-file={sandbox.path('memcheck.log')}", "--"]
-
-
-def contains(path, text):
-    if not os.path.exists(path):
-        return False
-    with open(path, encoding="utf-8", errors="replace") as file:
-        return text in file.read()
 
 
 def failed_printing(error_text):
@@ -81,15 +73,12 @@ class MemcheckTest(unittest.TestCase):
         unshare, nsenter = require_tool("unshare"), require_tool("nsenter")
         with Sandbox(with_probe=False) as sandbox:
             log = sandbox.path("strace.log")
-            command = [unshare, "--mount", "--propagation", "private"] + strace_command(
-                "-e", "trace=poll", "-e", "inject=poll:delay_enter=2000000:when=1", log=log) + memcheck_command(sandbox)
+            command = [unshare, "--mount", "--propagation", "private"] + hold_at_first_poll(log) + memcheck_command(
+                sandbox)
             with subprocess.Popen(command + [sandbox.launcher, "x"], cwd=sandbox.directory,
                                   stdin=subprocess.DEVNULL, stderr=subprocess.PIPE) as process:
                 try:
-                    deadline = time.monotonic() + 60
-                    while not contains(log, "poll("):
-                        self.assertLess(time.monotonic(), deadline, "the launcher never reached its poll")
-                        time.sleep(0.02)
+                    wait_until_held(log)
                     subprocess.run([nsenter, "-t", str(process.pid), "-m", "umount", "-l", "/proc"], check=True)
                     _, stderr = process.communicate(timeout=60)
                 finally:

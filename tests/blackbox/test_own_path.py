@@ -4,10 +4,9 @@ import os
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 
-from harness import Sandbox, run_traced, startup_count, strace_command
+from harness import Sandbox, hold_at_first_poll, run_traced, startup_count, wait_until_held
 
 
 def directory_for_own_path(length):
@@ -51,13 +50,13 @@ class OwnPathTest(unittest.TestCase):
     def test_a_launcher_deleted_while_it_starts_still_finds_zund(self):
         # The kernel then reports ".../zund-cli (deleted)"; the marker belongs
         # to the file name and goes with it. strace holds the launcher at its
-        # first system call of its own (two seconds) long enough to delete the file.
+        # first system call of its own, before it reads the link, while the
+        # file is deleted.
         with Sandbox() as sandbox:
             log = sandbox.path("strace.log")
-            command = strace_command("-e", "trace=poll,readlink", "-e", "inject=poll:delay_exit=2000000", log=log)
-            process = subprocess.Popen(command + [sandbox.launcher, "z"], cwd=sandbox.directory,
+            process = subprocess.Popen(hold_at_first_poll(log) + [sandbox.launcher, "z"], cwd=sandbox.directory,
                                        stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
-            time.sleep(0.5)
+            wait_until_held(log)
             os.unlink(sandbox.launcher)
             _, stderr = process.communicate(timeout=30)
             self.assertEqual((process.returncode, stderr), (0, b""))
