@@ -29,7 +29,7 @@ install(FILES ${CMAKE_BINARY_DIR}/zund-cli.1.gz DESTINATION ${CMAKE_INSTALL_MAND
 install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME}
   COMPONENT debian EXCLUDE_FROM_ALL)
-if(ZUND_CLI_STATIC)
+if(ZUND_CLI_STATIC_BINARY)
   install(FILES packaging/lintian-overrides
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
     RENAME ${PROJECT_NAME}
@@ -57,7 +57,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # A static binary needs nothing at run time; a dynamic one gets the libraries
 # it links to from dpkg-shlibdeps, with the versions they require.
-if(ZUND_CLI_STATIC)
+if(ZUND_CLI_STATIC_BINARY)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
 else()

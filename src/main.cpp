@@ -1,17 +1,8 @@
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string_view>
-
-#include <stdio_ext.h>
 
 #include "launcher/launcher.hpp"
+#include "platform/system.hpp"
 #include "runtime/descriptor_output.hpp"
 #include "runtime/internal_failure.hpp"
 #include "runtime/recorded_arguments.hpp"
@@ -23,61 +14,60 @@ namespace zund {
 namespace {
 
 constexpr char NULL_DEVICE[] = "/dev/null";
+constexpr int STANDARD_DESCRIPTORS[] = {STANDARD_INPUT, STANDARD_OUTPUT, STANDARD_ERROR};
 
 // Reopens a closed standard descriptor on the null device. open and dup both
 // take the lowest free descriptor, and every standard descriptor below this
 // one is open by now, so the result lands exactly where it is needed. No
 // close-on-exec: the launched program inherits the repaired descriptor.
-void repair_descriptor(int& null_device) {
-  if (null_device != -1 && ::dup(null_device) != -1) return;
-  null_device = ::open(NULL_DEVICE, O_RDWR, 0);
-  if (null_device == -1) std::abort();
+void repair_descriptor(platform::SystemResult& null_device) {
+  if (null_device >= 0 && platform::duplicate(static_cast<int>(null_device)) >= 0) return;
+  null_device = platform::open_read_write(NULL_DEVICE);
+  if (null_device < 0) platform::abort_process();
 }
 
-bool is_closed(int fd) { return ::fcntl(fd, F_GETFD) == -1 && errno == EBADF; }
+bool is_closed(int fd) { return platform::descriptor_flags(fd) == -EBADF; }
 
 }  // namespace
 
 // A program started with 0, 1 or 2 closed would see its next open file land
 // on one of them, and output meant for standard error end up in that file.
 void repair_standard_descriptors() {
-  pollfd records[] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
-  const int polled = retry_on_eintr([&] { return ::poll(records, 3, 0); });
-  int null_device = -1;
-  if (polled != -1) {
-    for (const pollfd& record : records) {
-      if (record.revents & POLLNVAL) repair_descriptor(null_device);
+  platform::PollRecord records[] = {{STANDARD_INPUT, 0, 0}, {STANDARD_OUTPUT, 0, 0}, {STANDARD_ERROR, 0, 0}};
+  const platform::SystemResult polled = retry_on_eintr([&] { return platform::poll(records, 3, 0); });
+  platform::SystemResult null_device = -1;
+  if (polled >= 0) {
+    for (const platform::PollRecord& record : records) {
+      if (record.returned_events & platform::POLL_INVALID) repair_descriptor(null_device);
     }
     return;
   }
-  if (errno != EINVAL && errno != EAGAIN && errno != ENOMEM) std::abort();
+  if (polled != -EINVAL && polled != -EAGAIN && polled != -ENOMEM) platform::abort_process();
   // poll could not run at all (too many descriptors, no memory): ask about
   // each descriptor the slow way.
-  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+  for (const int fd : STANDARD_DESCRIPTORS) {
     if (is_closed(fd)) repair_descriptor(null_device);
   }
 }
 
-int start_and_run(void (*main_routine)(), int argc, char** argv) {
+int start_and_run(InternalFailure (*main_routine)(), int argc, char** argv) {
   name_current_thread("main");
   repair_standard_descriptors();
   // While the launcher runs, a standard error without a reader must come back
   // as EPIPE so that it can be reported, not kill the process unseen.
-  if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR) {
-    (void)write_all(STDERR_FILENO, "zund-cli: failed to ignore the broken-pipe signal (SIGPIPE)\n");
-    std::abort();
+  if (platform::set_broken_pipe_action(platform::SignalAction::ignore) < 0) {
+    (void)write_all(STANDARD_ERROR, "zund-cli: failed to ignore the broken-pipe signal (SIGPIPE)\n");
+    platform::abort_process();
   }
   record_arguments(std::int64_t{argc}, argv);
 
-  int status = 0;
-  try {
-    main_routine();
-  } catch (const InternalFailure&) {
-    // Its report is on standard error already.
-    status = INTERNAL_FAILURE_STATUS;
+  {
+    // The routine comes back only with an internal failure, whose report is
+    // on standard error already: releasing it is all that is left to do.
+    const InternalFailure failure = main_routine();
   }
-  if (__fpending(stdout) > 0) (void)std::fflush(stdout);
-  return status;
+  platform::flush_standard_output();
+  return INTERNAL_FAILURE_STATUS;
 }
 
 }  // namespace zund

@@ -1,30 +1,28 @@
 #include "launcher/error_text.hpp"
 
-#include <cstring>
-
 #include "launcher/utf8_lossy.hpp"
-#include "runtime/internal_failure.hpp"
-
-// With _GNU_SOURCE (which g++ always defines) <cstring> declares the GNU
-// strerror_r, which may ignore the buffer; the XSI one always fills it.
-extern "C" int __xpg_strerror_r(int code, char* buffer, std::size_t length) noexcept;
+#include "platform/system.hpp"
 
 namespace zund {
 
-std::string os_error_message(int code) {
+std::expected<std::string, InternalFailure> os_error_message(int code) {
   char buffer[OS_MESSAGE_BUFFER_SIZE] = {};
   // A positive result (an unknown number, a message cut to fit) still leaves
   // usable text in the buffer.
-  if (__xpg_strerror_r(code, buffer, sizeof buffer) < 0) raise_internal_failure("strerror_r failure");
-  return to_utf8_lossy(std::string_view{buffer, ::strnlen(buffer, sizeof buffer)});
+  if (platform::os_error_message(code, buffer, sizeof buffer) < 0) {
+    return std::unexpected(raise_internal_failure("strerror_r failure"));
+  }
+  const std::string_view whole{buffer, sizeof buffer};
+  return to_utf8_lossy(whole.substr(0, whole.find('\0')));
 }
 
-std::string error_text(Error error) {
+std::expected<std::string, InternalFailure> error_text(Error error) {
   std::string text;
-  (void)write_error_text(error, [&text](std::string_view piece) -> std::expected<void, Error> {
+  auto written = write_error_text(error, [&text](std::string_view piece) -> std::expected<void, InternalFailure> {
     text.append(piece);
     return {};
   });
+  if (!written) return std::unexpected(std::move(written.error()));
   return text;
 }
 

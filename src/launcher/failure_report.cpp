@@ -1,47 +1,50 @@
 #include "launcher/failure_report.hpp"
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #include "launcher/error_text.hpp"
 #include "launcher/launcher.hpp"
-#include "runtime/internal_failure.hpp"
+#include "platform/system.hpp"
 
 namespace zund {
 
 std::expected<void, Error> stderr_write_all(std::string_view piece, WriteCall write_call) {
-  auto written = write_all(STDERR_FILENO, piece, write_call);
+  auto written = write_all(STANDARD_ERROR, piece, write_call);
   // Whoever started us with descriptor 2 closed chose to see nothing; that is
   // not a reason to turn a launch failure into an internal one.
   if (!written && written.error() == Error::os(EBADF)) return {};
   return written;
 }
 
-std::expected<void, Error> stderr_write_all(std::string_view piece) { return stderr_write_all(piece, ::write); }
+std::expected<void, Error> stderr_write_all(std::string_view piece) { return stderr_write_all(piece, platform::write); }
 
 namespace {
 
+std::expected<void, InternalFailure> write_piece(std::string_view piece) {
+  const auto written = stderr_write_all(piece);
+  if (written) return {};
+  auto text = error_text(written.error());
+  if (!text) return std::unexpected(std::move(text.error()));
+  return std::unexpected(raise_internal_failure("failed printing to stderr: " + *text));
+}
+
 // Each piece is written before the next one is produced, so nothing of the
 // line waits in a buffer when the process ends.
-std::expected<void, Error> write_failure_line(Error error) {
-  const auto sink = [](std::string_view piece) { return stderr_write_all(piece); };
-  if (auto written = sink(LAUNCH_FAILURE_PREFIX); !written) return written;
-  if (auto written = sink(SIBLING_NAME); !written) return written;
-  if (auto written = sink(": "); !written) return written;
-  if (auto written = write_error_text(error, sink); !written) return written;
-  return sink("\n");
+std::expected<void, InternalFailure> write_failure_line(Error error) {
+  if (auto written = write_piece(LAUNCH_FAILURE_PREFIX); !written) return written;
+  if (auto written = write_piece(SIBLING_NAME); !written) return written;
+  if (auto written = write_piece(": "); !written) return written;
+  if (auto written = write_error_text(error, write_piece); !written) return written;
+  return write_piece("\n");
 }
 
 }  // namespace
 
-void report_launch_failure(Error error) {
-  if (auto written = write_failure_line(error); !written) {
-    raise_internal_failure("failed printing to stderr: " + error_text(written.error()));
-  }
-  std::exit(LAUNCH_FAILURE_STATUS);
+InternalFailure report_launch_failure(Error error) {
+  auto written = write_failure_line(error);
+  if (!written) return std::move(written.error());
+  platform::exit_process(LAUNCH_FAILURE_STATUS);
 }
 
 }  // namespace zund

@@ -5,6 +5,7 @@
 
 #include "runtime/descriptor_output.hpp"
 #include "runtime/error.hpp"
+#include "runtime/internal_failure.hpp"
 
 namespace zund {
 
@@ -17,8 +18,9 @@ inline constexpr int LAUNCH_FAILURE_STATUS = 126;
 [[nodiscard]] std::expected<void, Error> stderr_write_all(std::string_view piece);
 
 // Writes "zund-cli: failed to launch zund: <error text>" and a line feed to
-// standard error, piece by piece, and exits with LAUNCH_FAILURE_STATUS. If a
-// piece cannot be written it raises an internal failure instead.
-[[noreturn]] void report_launch_failure(Error error);
+// standard error, piece by piece, and exits with LAUNCH_FAILURE_STATUS. It
+// returns only when a piece could not be written, with the internal failure
+// that this raised.
+InternalFailure report_launch_failure(Error error);
 
 }  // namespace zund

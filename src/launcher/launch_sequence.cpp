@@ -34,9 +34,9 @@ LaunchCommand sibling_command(PathBuffer own_path) {
 
 }  // namespace
 
-void run_launcher() {
+InternalFailure run_launcher() {
   auto own_path = locate_own_executable();
-  if (!own_path) report_launch_failure(own_path.error());
+  if (!own_path) return report_launch_failure(own_path.error());
 
   LaunchCommand command = sibling_command(std::move(*own_path));
   {
@@ -48,7 +48,7 @@ void run_launcher() {
       add_argument(command, argument);
     }
   }
-  report_launch_failure(replace_process(command));
+  return report_launch_failure(replace_process(command));
 }
 
 }  // namespace zund

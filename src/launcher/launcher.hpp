@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/internal_failure.hpp"
 #include "runtime/os_string.hpp"
 
 namespace zund {
@@ -11,9 +12,10 @@ inline constexpr std::string_view SIBLING_NAME{"zund"};
 inline constexpr std::string_view EXECUTABLE_SUFFIX{""};
 
 // Finds `zund` beside the launcher's own executable file and becomes it,
-// forwarding every argument after the launcher's own name. Never returns: the
-// process is replaced, or the failure line is written and the process exits.
-[[noreturn]] void run_launcher();
+// forwarding every argument after the launcher's own name. The process is
+// replaced, or the failure line is written and the process exits; it returns
+// only with an internal failure, for the process entry to end on.
+InternalFailure run_launcher();
 
 // Owned copies of the arguments recorded at start, the launcher's own name
 // included, byte for byte.

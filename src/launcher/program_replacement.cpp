@@ -1,9 +1,9 @@
 #include "launcher/program_replacement.hpp"
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <csignal>
+#include <string_view>
+
+#include "platform/system.hpp"
 
 namespace zund {
 
@@ -12,11 +12,16 @@ Error replace_process(const LaunchCommand& command) {
   // EPIPE in its own reports; an ignored disposition survives exec, and the
   // launched program must not inherit it. It stays at the default afterwards
   // even if the exec fails.
-  if (std::signal(SIGPIPE, SIG_DFL) == SIG_ERR) return Error::os(errno);
+  if (const auto set = platform::set_broken_pipe_action(platform::SignalAction::default_action); set < 0) {
+    return Error::os(static_cast<int>(-set));
+  }
+  // The sibling is looked for in one place only: a program name without a
+  // "/" (a link target that a fault left empty) is neither searched on PATH
+  // nor taken from the working directory.
+  if (std::string_view{command.program()}.find('/') == std::string_view::npos) return Error::os(ENOENT);
   // Called once, whatever comes back: EINTR or ETXTBSY are the caller's to
-  // judge, and the path holds a "/", so PATH is never searched.
-  ::execvp(command.program(), command.argument_vector());
-  return Error::os(errno);
+  // judge.
+  return Error::os(static_cast<int>(-platform::execute(command.program(), command.argument_vector())));
 }
 
 }  // namespace zund

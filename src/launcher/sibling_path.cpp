@@ -1,8 +1,8 @@
 #include "launcher/sibling_path.hpp"
 
-#include <unistd.h>
-
 #include <cerrno>
+
+#include "platform/system.hpp"
 
 namespace zund {
 
@@ -17,14 +17,12 @@ std::expected<PathBuffer, Error> locate_own_executable() {
 std::expected<PathBuffer, Error> read_link_target(const char* link_name) {
   PathBuffer target;
   for (std::size_t capacity = LINK_BUFFER_INITIAL_CAPACITY;; capacity *= 2) {
-    ssize_t length = -1;
-    int read_error = 0;
+    platform::SystemResult length = 0;
     target.resize_and_overwrite(capacity, [&](char* bytes, std::size_t size) {
-      length = ::readlink(link_name, bytes, size);
-      read_error = errno;
+      length = platform::read_link(link_name, bytes, size);
       return length < 0 ? std::size_t{0} : static_cast<std::size_t>(length);
     });
-    if (length == -1) return std::unexpected(Error::os(read_error));
+    if (length < 0) return std::unexpected(Error::os(static_cast<int>(-length)));
     // readlink cuts a long target off silently, so a full buffer may hold
     // only part of it: read the whole target again into a larger one.
     if (static_cast<std::size_t>(length) < capacity) break;

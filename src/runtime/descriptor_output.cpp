@@ -1,23 +1,19 @@
 #include "runtime/descriptor_output.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "runtime/retry.hpp"
 
 namespace zund {
 
 std::expected<void, Error> write_all(int fd, std::string_view bytes, WriteCall write_call) {
   while (!bytes.empty()) {
-    const ssize_t written = retry_on_eintr([&] { return write_call(fd, bytes.data(), bytes.size()); });
-    if (written == -1) return std::unexpected(Error::os(errno));
+    const platform::SystemResult written = retry_on_eintr([&] { return write_call(fd, bytes.data(), bytes.size()); });
+    if (written < 0) return std::unexpected(Error::os(static_cast<int>(-written)));
     if (written == 0) return std::unexpected(WRITE_ZERO_ERROR);
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return {};
 }
 
-std::expected<void, Error> write_all(int fd, std::string_view bytes) { return write_all(fd, bytes, ::write); }
+std::expected<void, Error> write_all(int fd, std::string_view bytes) { return write_all(fd, bytes, platform::write); }
 
 }  // namespace zund

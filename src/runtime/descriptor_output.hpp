@@ -1,19 +1,23 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <expected>
 #include <string_view>
 
+#include "platform/system.hpp"
 #include "runtime/error.hpp"
 
 namespace zund {
 
+inline constexpr int STANDARD_INPUT = 0;
+inline constexpr int STANDARD_OUTPUT = 1;
+inline constexpr int STANDARD_ERROR = 2;
+
 inline constexpr Error WRITE_ZERO_ERROR = Error::message("failed to write whole buffer");
 
-// The shape of write(2); a seam so that tests can stand in for the kernel.
-using WriteCall = ssize_t (*)(int fd, const void* bytes, std::size_t length);
+// The shape of the platform's write; a seam so that tests can stand in for
+// the kernel. It returns the count written or the negated errno.
+using WriteCall = platform::SystemResult (*)(int fd, const void* bytes, std::size_t length) noexcept;
 
 // Writes every byte of `bytes` to `fd` unbuffered: interrupted calls are made
 // again, a short write is continued, and a write that accepts nothing ends

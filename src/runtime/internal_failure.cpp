@@ -1,10 +1,9 @@
 #include "runtime/internal_failure.hpp"
 
-#include <unistd.h>
-
 #include <initializer_list>
 #include <string_view>
 
+#include "platform/system.hpp"
 #include "runtime/decimal.hpp"
 #include "runtime/descriptor_output.hpp"
 #include "runtime/thread_name.hpp"
@@ -15,7 +14,7 @@ namespace {
 
 void write_report(std::string_view message, const std::source_location& where) noexcept {
   const std::string_view name = current_thread_name();
-  const DecimalDigits thread_id{gettid()};
+  const DecimalDigits thread_id{platform::current_thread_id()};
   const DecimalDigits line{where.line()};
   const DecimalDigits column{where.column()};
   for (const std::string_view piece :
@@ -25,15 +24,15 @@ void write_report(std::string_view message, const std::source_location& where) n
         std::string_view{"\n"}}) {
     // The report is the last word the process has; if descriptor 2 refuses
     // it there is nowhere else to say so.
-    if (!write_all(STDERR_FILENO, piece)) return;
+    if (!write_all(STANDARD_ERROR, piece)) return;
   }
 }
 
 }  // namespace
 
-void raise_internal_failure(std::string message, std::source_location where) {
+InternalFailure raise_internal_failure(std::string message, std::source_location where) noexcept {
   write_report(message, where);
-  throw InternalFailure{std::move(message)};
+  return InternalFailure{std::move(message)};
 }
 
 }  // namespace zund

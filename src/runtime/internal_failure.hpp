@@ -8,11 +8,12 @@ namespace zund {
 
 inline constexpr int INTERNAL_FAILURE_STATUS = 101;
 
-// The one exception of the program: it unwinds from where the launcher cannot
-// go on up to the process entry, releasing what every frame owns on the way.
-class InternalFailure {
+// Where the launcher cannot go on. It is handed back up to the process entry
+// as a value, so that every frame on the way releases what it owns, and the
+// entry ends the process with INTERNAL_FAILURE_STATUS.
+class [[nodiscard]] InternalFailure {
  public:
-  explicit InternalFailure(std::string message) : message_{std::move(message)} {}
+  explicit InternalFailure(std::string message) noexcept : message_{std::move(message)} {}
   const std::string& message() const noexcept { return message_; }
 
  private:
@@ -21,8 +22,8 @@ class InternalFailure {
 
 // Writes the report to descriptor 2 (an empty line; the thread, its kernel
 // id and the place of the raise; the message), ignoring write errors, and
-// throws InternalFailure.
-[[noreturn]] void raise_internal_failure(std::string message,
-                                         std::source_location where = std::source_location::current());
+// gives the failure to hand back.
+InternalFailure raise_internal_failure(std::string message,
+                                       std::source_location where = std::source_location::current()) noexcept;
 
 }  // namespace zund

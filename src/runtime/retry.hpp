@@ -11,7 +11,7 @@ template <class Call>
 auto retry_on_eintr(Call call) {
   for (;;) {
     auto result = call();
-    if (!(result == -1 && errno == EINTR)) return result;
+    if (result != -EINTR) return result;
   }
 }
 

@@ -9,33 +9,39 @@
 namespace zund {
 namespace {
 
+std::string text_of(Error error) {
+  auto text = error_text(error);
+  EXPECT_TRUE(text.has_value());
+  return text ? *text : std::string{};
+}
+
 TEST(ErrorText, OsErrorCarriesTheMessageAndTheNumber) {
-  EXPECT_EQ(error_text(Error::os(ENOENT)), "No such file or directory (os error 2)");
-  EXPECT_EQ(error_text(Error::os(EACCES)), "Permission denied (os error 13)");
-  EXPECT_EQ(error_text(Error::os(EPIPE)), "Broken pipe (os error 32)");
+  EXPECT_EQ(text_of(Error::os(ENOENT)), "No such file or directory (os error 2)");
+  EXPECT_EQ(text_of(Error::os(EACCES)), "Permission denied (os error 13)");
+  EXPECT_EQ(text_of(Error::os(EPIPE)), "Broken pipe (os error 32)");
 }
 
 TEST(ErrorText, MessageErrorShowsNoNumber) {
-  EXPECT_EQ(error_text(Error::message("no /proc/self/exe available. Is /proc mounted?")),
+  EXPECT_EQ(text_of(Error::message("no /proc/self/exe available. Is /proc mounted?")),
             "no /proc/self/exe available. Is /proc mounted?");
 }
 
 TEST(ErrorText, UnknownAndNegativeNumbersKeepTheirSign) {
-  EXPECT_EQ(error_text(Error::os(4242)), "Unknown error 4242 (os error 4242)");
-  EXPECT_EQ(error_text(Error::os(-7)), "Unknown error -7 (os error -7)");
-  EXPECT_EQ(error_text(Error::os(INT32_MIN)), "Unknown error -2147483648 (os error -2147483648)");
+  EXPECT_EQ(text_of(Error::os(4242)), "Unknown error 4242 (os error 4242)");
+  EXPECT_EQ(text_of(Error::os(-7)), "Unknown error -7 (os error -7)");
+  EXPECT_EQ(text_of(Error::os(INT32_MIN)), "Unknown error -2147483648 (os error -2147483648)");
 }
 
 TEST(WriteErrorText, HandsOverPiecesAndStopsAtTheFirstRefusal) {
   std::vector<std::string> pieces;
-  const auto refuse_third = [&](std::string_view piece) -> std::expected<void, Error> {
-    if (pieces.size() == 2) return std::unexpected(Error::os(ENOSPC));
+  const auto refuse_third = [&](std::string_view piece) -> std::expected<void, InternalFailure> {
+    if (pieces.size() == 2) return std::unexpected(InternalFailure{"refused"});
     pieces.emplace_back(piece);
     return {};
   };
   const auto written = write_error_text(Error::os(ENOENT), refuse_third);
   ASSERT_FALSE(written.has_value());
-  EXPECT_EQ(written.error(), Error::os(ENOSPC));
+  EXPECT_EQ(written.error().message(), "refused");
   EXPECT_EQ(pieces, (std::vector<std::string>{"No such file or directory", " (os error "}));
 }
 

@@ -22,15 +22,12 @@ std::size_t calls = 0;
 std::string accepted;
 std::vector<std::size_t> offered;
 
-ssize_t scripted_write(int fd, const void* bytes, std::size_t length) {
+platform::SystemResult scripted_write(int fd, const void* bytes, std::size_t length) noexcept {
   EXPECT_EQ(fd, 2);
   offered.push_back(length);
   const Step step = calls < script.size() ? script[calls] : Step{static_cast<ssize_t>(length)};
   ++calls;
-  if (step.result < 0) {
-    errno = step.error;
-    return -1;
-  }
+  if (step.result < 0) return -step.error;
   accepted.append(static_cast<const char*>(bytes), static_cast<std::size_t>(step.result));
   return step.result;
 }

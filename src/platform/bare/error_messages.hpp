@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace zund::platform::bare {
+
+// The build machine's C library texts, by errno value, generated at build
+// time; an empty view where it has no text of its own.
+std::string_view known_error_message(int code) noexcept;
+
+// What XSI strerror_r gives: the text cut to fit `size` with a terminating
+// zero, 0 when it was known and whole, EINVAL for a number without a text
+// ("Unknown error N", as the C library writes it), ERANGE when cut.
+int write_error_message(int code, char* buffer, std::size_t size) noexcept;
+
+}  // namespace zund::platform::bare

@@ -1,0 +1,65 @@
+// The process entry without a C library: the kernel jumps to _start with the
+// initial stack holding argc, the argument vector, the environment and the
+// auxiliary vector, one after the other. Nothing runs before main: there are
+// no constructors to call (the build has none, and a test checks that the
+// binary carries no .init_array), no thread-local storage and no relocations.
+#include "platform/bare/process_start.hpp"
+
+#include "platform/system.hpp"
+
+// The program's main, under the name it has in every C runtime.
+extern "C" int program_main(int argc, char** argv) __asm__("main");
+
+namespace zund::platform::bare {
+
+namespace {
+
+constexpr unsigned long AUXV_END = 0;
+constexpr unsigned long AUXV_EXECFN = 31;
+
+constinit char** environment = nullptr;
+constinit const char* execfn = nullptr;
+
+struct AuxiliaryEntry {
+  unsigned long type;
+  unsigned long value;
+};
+
+}  // namespace
+
+char** process_environment() noexcept { return environment; }
+
+extern "C" [[noreturn]] void zund_start_process(long* initial_stack) noexcept {
+  const int argc = static_cast<int>(initial_stack[0]);
+  char** argv = reinterpret_cast<char**>(initial_stack + 1);
+  environment = argv + argc + 1;
+  char** entry = environment;
+  while (*entry != nullptr) ++entry;
+  for (auto* aux = reinterpret_cast<const AuxiliaryEntry*>(entry + 1); aux->type != AUXV_END; ++aux) {
+    if (aux->type == AUXV_EXECFN) execfn = reinterpret_cast<const char*>(aux->value);
+  }
+  exit_process(program_main(argc, argv));
+}
+
+}  // namespace zund::platform::bare
+
+namespace zund::platform {
+
+const char* executed_path() noexcept { return bare::execfn; }
+
+}  // namespace zund::platform
+
+// The stack pointer is 16-byte aligned at entry, as the ABI wants it before a
+// call; the frame pointer is cleared so that no backtrace walks past here.
+asm(R"(
+  .text
+  .globl _start
+  .type _start, @function
+_start:
+  xor %ebp, %ebp
+  mov %rsp, %rdi
+  and $-16, %rsp
+  call zund_start_process
+  ud2
+  .size _start, . - _start
+)");

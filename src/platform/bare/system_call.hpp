@@ -1,0 +1,74 @@
+#pragma once
+
+// Raw x86-64 Linux system calls: the number in rax, arguments in rdi, rsi,
+// rdx, r10, r8, r9; the kernel clobbers rcx and r11 and answers in rax with
+// a value or a negated errno, which is handed back untouched.
+namespace zund::platform::bare {
+
+enum SystemCallNumber : long {
+  SYS_WRITE = 1,
+  SYS_POLL = 7,
+  SYS_MMAP = 9,
+  SYS_MUNMAP = 11,
+  SYS_RT_SIGACTION = 13,
+  SYS_RT_SIGPROCMASK = 14,
+  SYS_DUP = 32,
+  SYS_GETPID = 39,
+  SYS_EXECVE = 59,
+  SYS_FCNTL = 72,
+  SYS_READLINK = 89,
+  SYS_GETTID = 186,
+  SYS_EXIT_GROUP = 231,
+  SYS_TGKILL = 234,
+  SYS_OPENAT = 257,
+};
+
+inline long system_call(long number) noexcept {
+  long result;
+  asm volatile("syscall" : "=a"(result) : "a"(number) : "rcx", "r11", "memory");
+  return result;
+}
+
+inline long system_call(long number, long a1) noexcept {
+  long result;
+  asm volatile("syscall" : "=a"(result) : "a"(number), "D"(a1) : "rcx", "r11", "memory");
+  return result;
+}
+
+inline long system_call(long number, long a1, long a2) noexcept {
+  long result;
+  asm volatile("syscall" : "=a"(result) : "a"(number), "D"(a1), "S"(a2) : "rcx", "r11", "memory");
+  return result;
+}
+
+inline long system_call(long number, long a1, long a2, long a3) noexcept {
+  long result;
+  asm volatile("syscall" : "=a"(result) : "a"(number), "D"(a1), "S"(a2), "d"(a3) : "rcx", "r11", "memory");
+  return result;
+}
+
+inline long system_call(long number, long a1, long a2, long a3, long a4) noexcept {
+  long result;
+  register long r10 asm("r10") = a4;
+  asm volatile("syscall" : "=a"(result) : "a"(number), "D"(a1), "S"(a2), "d"(a3), "r"(r10) : "rcx", "r11", "memory");
+  return result;
+}
+
+inline long system_call(long number, long a1, long a2, long a3, long a4, long a5, long a6) noexcept {
+  long result;
+  register long r10 asm("r10") = a4;
+  register long r8 asm("r8") = a5;
+  register long r9 asm("r9") = a6;
+  asm volatile("syscall"
+               : "=a"(result)
+               : "a"(number), "D"(a1), "S"(a2), "d"(a3), "r"(r10), "r"(r8), "r"(r9)
+               : "rcx", "r11", "memory");
+  return result;
+}
+
+template <class Pointer>
+long word(Pointer* pointer) noexcept {
+  return reinterpret_cast<long>(pointer);
+}
+
+}  // namespace zund::platform::bare

@@ -1,0 +1,88 @@
+// Each call is one system call, its answer handed back as the kernel gave it.
+#include "platform/bare/error_messages.hpp"
+#include "platform/bare/system_call.hpp"
+#include "platform/system.hpp"
+
+namespace zund::platform {
+
+using bare::system_call;
+using bare::word;
+
+namespace {
+
+constexpr long AT_FDCWD = -100;
+constexpr long O_RDWR = 2;
+constexpr long F_GETFD = 1;
+constexpr long SIGABRT = 6;
+constexpr long SIGPIPE = 13;
+constexpr long SIG_DFL = 0;
+constexpr long SIG_IGN = 1;
+constexpr long SIG_UNBLOCK = 1;
+constexpr long EXIT_AFTER_FAILED_ABORT = 127;
+
+// The kernel's struct sigaction, which is not the C library's: the handler,
+// the flags, the restorer and a mask of exactly sizeof(mask) bytes.
+struct KernelSignalAction {
+  long handler;
+  unsigned long flags;
+  long restorer;
+  unsigned long mask;
+};
+
+long set_signal_action(long signal, long handler) noexcept {
+  const KernelSignalAction action{handler, 0, 0, 0};
+  return system_call(bare::SYS_RT_SIGACTION, signal, word(&action), 0, sizeof action.mask);
+}
+
+}  // namespace
+
+SystemResult poll(PollRecord* records, std::size_t count, int timeout_ms) noexcept {
+  return system_call(bare::SYS_POLL, word(records), static_cast<long>(count), timeout_ms);
+}
+
+SystemResult descriptor_flags(int descriptor) noexcept { return system_call(bare::SYS_FCNTL, descriptor, F_GETFD); }
+
+SystemResult open_read_write(const char* path) noexcept {
+  return system_call(bare::SYS_OPENAT, AT_FDCWD, word(path), O_RDWR, 0);
+}
+
+SystemResult duplicate(int descriptor) noexcept { return system_call(bare::SYS_DUP, descriptor); }
+
+SystemResult set_broken_pipe_action(SignalAction action) noexcept {
+  return set_signal_action(SIGPIPE, action == SignalAction::ignore ? SIG_IGN : SIG_DFL);
+}
+
+SystemResult read_link(const char* path, char* buffer, std::size_t size) noexcept {
+  return system_call(bare::SYS_READLINK, word(path), word(buffer), static_cast<long>(size));
+}
+
+SystemResult write(int descriptor, const void* bytes, std::size_t length) noexcept {
+  return system_call(bare::SYS_WRITE, descriptor, word(bytes), static_cast<long>(length));
+}
+
+SystemResult current_thread_id() noexcept { return system_call(bare::SYS_GETTID); }
+
+int os_error_message(int code, char* buffer, std::size_t size) noexcept {
+  return bare::write_error_message(code, buffer, size);
+}
+
+void flush_standard_output() noexcept {
+  // Nothing here buffers standard output.
+}
+
+void exit_process(int status) noexcept {
+  for (;;) system_call(bare::SYS_EXIT_GROUP, status);
+}
+
+void abort_process() noexcept {
+  // The launcher installs no SIGABRT handler, so what it inherited is the
+  // default or "ignored", and maybe a blocked SIGABRT: set the default and
+  // unblock it before raising, so that the signal always ends the process.
+  (void)set_signal_action(SIGABRT, SIG_DFL);
+  const unsigned long abort_only = 1UL << (SIGABRT - 1);
+  (void)system_call(bare::SYS_RT_SIGPROCMASK, SIG_UNBLOCK, word(&abort_only), 0, sizeof abort_only);
+  (void)system_call(bare::SYS_TGKILL, system_call(bare::SYS_GETPID), system_call(bare::SYS_GETTID), SIGABRT);
+  exit_process(EXIT_AFTER_FAILED_ABORT);
+}
+
+}  // namespace zund::platform

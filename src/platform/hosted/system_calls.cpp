@@ -1,0 +1,76 @@
+// The platform over the C library, for the checking builds: sanitizers,
+// valgrind and the fuzzers see the same logic through ordinary libc calls.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/auxv.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include <stdio_ext.h>
+
+#include "platform/system.hpp"
+
+// With _GNU_SOURCE (which g++ always defines) <cstring> declares the GNU
+// strerror_r, which may ignore the buffer; the XSI one always fills it.
+extern "C" int __xpg_strerror_r(int code, char* buffer, std::size_t length) noexcept;
+
+namespace zund::platform {
+
+static_assert(sizeof(PollRecord) == sizeof(pollfd) &&
+              offsetof(PollRecord, returned_events) == offsetof(pollfd, revents));
+static_assert(POLL_INVALID == POLLNVAL);
+
+namespace {
+
+// errno is read on the line after the call, before anything can change it.
+SystemResult answer(long result) noexcept { return result == -1 ? -errno : result; }
+
+}  // namespace
+
+SystemResult poll(PollRecord* records, std::size_t count, int timeout_ms) noexcept {
+  return answer(::poll(reinterpret_cast<pollfd*>(records), count, timeout_ms));
+}
+
+SystemResult descriptor_flags(int descriptor) noexcept { return answer(::fcntl(descriptor, F_GETFD)); }
+
+SystemResult open_read_write(const char* path) noexcept { return answer(::open(path, O_RDWR, 0)); }
+
+SystemResult duplicate(int descriptor) noexcept { return answer(::dup(descriptor)); }
+
+SystemResult set_broken_pipe_action(SignalAction action) noexcept {
+  const auto handler = action == SignalAction::ignore ? SIG_IGN : SIG_DFL;
+  return std::signal(SIGPIPE, handler) == SIG_ERR ? -errno : 0;
+}
+
+SystemResult read_link(const char* path, char* buffer, std::size_t size) noexcept {
+  return answer(::readlink(path, buffer, size));
+}
+
+SystemResult write(int descriptor, const void* bytes, std::size_t length) noexcept {
+  return answer(::write(descriptor, bytes, length));
+}
+
+SystemResult current_thread_id() noexcept { return ::gettid(); }
+
+SystemResult execute(const char* program, char* const* argument_vector) noexcept {
+  ::execvp(program, argument_vector);
+  return -errno;
+}
+
+int os_error_message(int code, char* buffer, std::size_t size) noexcept { return __xpg_strerror_r(code, buffer, size); }
+
+const char* executed_path() noexcept { return reinterpret_cast<const char*>(::getauxval(AT_EXECFN)); }
+
+void flush_standard_output() noexcept {
+  if (__fpending(stdout) > 0) (void)std::fflush(stdout);
+}
+
+void exit_process(int status) noexcept { std::exit(status); }
+
+void abort_process() noexcept { std::abort(); }
+
+}  // namespace zund::platform

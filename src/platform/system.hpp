@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+
+// The only door to the kernel. Every call returns what the kernel answered:
+// a value of zero or more, or the negated errno, so that nothing above this
+// floor reads a thread-local errno or knows whether a C library is present.
+namespace zund::platform {
+
+using SystemResult = long;
+
+// Same layout as the kernel's struct pollfd.
+struct PollRecord {
+  int descriptor;
+  short events;
+  short returned_events;
+};
+
+inline constexpr short POLL_INVALID = 0x20;  // POLLNVAL
+
+enum class SignalAction { default_action, ignore };
+
+SystemResult poll(PollRecord* records, std::size_t count, int timeout_ms) noexcept;
+// fcntl(descriptor, F_GETFD).
+SystemResult descriptor_flags(int descriptor) noexcept;
+// open(path, O_RDWR) with mode 0.
+SystemResult open_read_write(const char* path) noexcept;
+SystemResult duplicate(int descriptor) noexcept;
+// SIGPIPE's disposition; nothing else about signals is ever changed.
+SystemResult set_broken_pipe_action(SignalAction action) noexcept;
+SystemResult read_link(const char* path, char* buffer, std::size_t size) noexcept;
+SystemResult write(int descriptor, const void* bytes, std::size_t length) noexcept;
+SystemResult current_thread_id() noexcept;
+
+// Replaces the process image with `program`, which holds a "/", under the
+// process environment as it was received. A file the kernel refuses as not
+// executable (ENOEXEC) is handed to /bin/sh, as execvp does. Returns only on
+// failure.
+SystemResult execute(const char* program, char* const* argument_vector) noexcept;
+
+// The C library's text for an errno value in its default locale, as
+// XSI strerror_r gives it: returns 0 or a positive error number with text in
+// `buffer`, or a negative value when no text could be made at all.
+int os_error_message(int code, char* buffer, std::size_t size) noexcept;
+
+// The path the kernel was asked to execute for this process (AT_EXECFN), or
+// null when the kernel did not say.
+const char* executed_path() noexcept;
+
+// A block of `size` bytes aligned to `alignment` (a power of two no larger
+// than a page), or null when there is no memory for it.
+void* allocate(std::size_t size, std::size_t alignment) noexcept;
+void release(void* block) noexcept;
+
+// Buffered bytes of the C library's standard output, if it has any.
+void flush_standard_output() noexcept;
+
+[[noreturn]] void exit_process(int status) noexcept;
+// Ends the process by SIGABRT, whatever disposition or mask it inherited.
+[[noreturn]] void abort_process() noexcept;
+
+}  // namespace zund::platform
