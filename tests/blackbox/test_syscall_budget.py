@@ -14,6 +14,9 @@ import unittest
 from harness import BASELINE, Sandbox, launcher_syscalls, skip_when_sanitized, startup_calls, strace_command
 
 STATIC = os.environ.get("ZUND_CLI_STATIC", "").upper() in ("1", "ON", "TRUE", "YES")
+# The bare platform has no C library, so no start-up of one: from its first
+# instruction the launcher makes its own calls and nothing else.
+BARE = os.environ.get("ZUND_CLI_PLATFORM") == "bare"
 
 # What the launcher itself does, in this order, before the execve of zund:
 # look at the standard descriptors, ignore SIGPIPE, find its own file, and set
@@ -49,7 +52,8 @@ class SyscallBudget(unittest.TestCase):
         self.sandbox = Sandbox()
         self.addCleanup(self.sandbox.cleanup)
         self.startup = startup_calls()
-        self.assertTrue(self.startup, "the baseline's start-up calls were not seen")
+        if not BARE:
+            self.assertTrue(self.startup, "the baseline's start-up calls were not seen")
 
     def traced_launch(self, args):
         log = self.sandbox.path("launch.strace")
@@ -72,6 +76,14 @@ class SyscallBudget(unittest.TestCase):
                                  f"launch: {names}\nstart-up alone: {self.startup}")
                 # Plus the execve of zund, which ends the list.
                 self.assertLessEqual(len(calls) + 1, len(self.startup) + len(LAUNCHER_CALLS) + 1)
+
+    @unittest.skipUnless(BARE, "this build runs over the C library, whose start-up makes calls of its own")
+    def test_a_bare_build_makes_exactly_the_launchers_calls_and_the_exec(self):
+        self.assertEqual(self.startup, [], "a program that does nothing made system calls")
+        for case, args in ARGUMENT_SETS.items():
+            with self.subTest(case):
+                names = [name for name, *_ in self.traced_launch(args)]
+                self.assertEqual(tuple(names), LAUNCHER_CALLS, "the calls before the execve that started zund")
 
     def test_the_launchers_own_calls_are_the_last_before_the_exec(self):
         calls = self.traced_launch(("a",))

@@ -11,7 +11,9 @@ namespace {
 
 constexpr char SHELL[] = "/bin/sh";
 
-long execve(const char* program, char* const* argument_vector) noexcept {
+// Out of line, so that a profiler or debugger finds the moment the image is
+// replaced by its name.
+[[gnu::noinline]] long execve(const char* program, char* const* argument_vector) noexcept {
   return bare::system_call(bare::SYS_EXECVE, bare::word(program), bare::word(argument_vector),
                            bare::word(bare::process_environment()));
 }
