@@ -75,6 +75,8 @@ MATRIX = {
     "readlink interrupted is not repeated": Row(
         ["readlink:error=EINTR"], 126, failure_line(os_error_text(errno.EINTR)),
         check=lambda t, tr, r: t.assertEqual(tr.count("readlink") - startup_count("readlink"), 1)),
+    "readlink gives an empty target: nothing is searched or executed": Row(
+        ["readlink:retval=0"], 126, MISSING_LINE, check=lambda t, tr, r: t.assertEqual(tr.count("execve"), 0)),
     # execve of zund (strace does not count the execve that starts the launcher)
     "execve ETXTBSY": Row(["execve:error=ETXTBSY:when=1"], 126, failure_line(os_error_text(errno.ETXTBSY))),
     "execve E2BIG": Row(["execve:error=E2BIG:when=1"], 126, failure_line(os_error_text(errno.E2BIG))),

@@ -8,10 +8,13 @@ way and traced on the same machine, so no list of glibc's internals lives here.
 
 import collections
 import os
+import re
 import struct
+import subprocess
 import unittest
 
-from harness import BASELINE, Sandbox, launcher_syscalls, skip_when_sanitized, startup_calls, strace_command
+from harness import (BASELINE, Sandbox, launcher_syscalls, require_tool, skip_when_sanitized, startup_calls,
+                     strace_command)
 
 STATIC = os.environ.get("ZUND_CLI_STATIC", "").upper() in ("1", "ON", "TRUE", "YES")
 # The bare platform has no C library, so no start-up of one: from its first
@@ -25,6 +28,9 @@ LAUNCHER_CALLS = ("poll", "rt_sigaction", "readlink", "rt_sigaction")
 
 PT_DYNAMIC = 2
 PT_INTERP = 3
+PT_TLS = 7
+# What a C runtime would run or set up before main; the bare entry does none of it.
+START_UP_SECTIONS = {".init_array", ".preinit_array", ".ctors", ".init", ".tdata", ".tbss", ".interp", ".dynamic"}
 
 ARGUMENT_SETS = {
     "no arguments": (),
@@ -84,6 +90,18 @@ class SyscallBudget(unittest.TestCase):
             with self.subTest(case):
                 names = [name for name, *_ in self.traced_launch(args)]
                 self.assertEqual(tuple(names), LAUNCHER_CALLS, "the calls before the execve that started zund")
+
+    @unittest.skipUnless(BARE, "this build runs over the C library, whose start-up runs constructors and sets up TLS")
+    def test_a_bare_build_has_nothing_to_run_before_its_entry(self):
+        readelf = require_tool("readelf")
+        for program in (self.sandbox.launcher, BASELINE):
+            with self.subTest(program):
+                self.assertFalse(segment_types(program) & {PT_INTERP, PT_DYNAMIC, PT_TLS})
+                listing = subprocess.run([readelf, "-SW", program], check=True, stdout=subprocess.PIPE,
+                                         text=True).stdout
+                sections = set(re.findall(r"\]\s+(\.\S+)", listing))
+                self.assertTrue(sections, listing)
+                self.assertFalse(sections & START_UP_SECTIONS, listing)
 
     def test_the_launchers_own_calls_are_the_last_before_the_exec(self):
         calls = self.traced_launch(("a",))

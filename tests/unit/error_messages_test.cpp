@@ -1,0 +1,52 @@
+#include "platform/bare/error_messages.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "launcher/error_text.hpp"
+
+extern "C" int __xpg_strerror_r(int code, char* buffer, std::size_t length) noexcept;
+
+namespace zund::platform::bare {
+namespace {
+
+struct Answer {
+  int result;
+  std::string text;
+  bool operator==(const Answer&) const = default;
+};
+
+template <class Call>
+Answer ask(Call call, int code, std::size_t size) {
+  std::vector<char> buffer(size + 1, '\x7f');
+  const int result = call(code, buffer.data(), size);
+  EXPECT_EQ(buffer[size], '\x7f') << "wrote past the buffer for " << code;
+  return {result, size == 0 ? std::string{} : std::string{buffer.data()}};
+}
+
+// The release binary carries these texts in place of the C library: it must
+// answer exactly as the C library of the build machine does.
+TEST(ErrorMessages, AgreeWithTheCLibraryForEveryNumber) {
+  std::vector<int> codes{INT_MIN, INT_MAX};
+  for (int code = -5000; code <= 5000; ++code) codes.push_back(code);
+  for (const int code : codes) {
+    const Answer library = ask(__xpg_strerror_r, code, OS_MESSAGE_BUFFER_SIZE);
+    ASSERT_EQ(ask(write_error_message, code, OS_MESSAGE_BUFFER_SIZE), library) << "errno " << code;
+  }
+}
+
+TEST(ErrorMessages, CutToASmallBufferAsTheCLibraryCutsThem) {
+  for (const int code : {ENOENT, EACCES, 0, 4242, -7, INT_MIN}) {
+    for (const std::size_t size : {0, 1, 2, 10, 14, 15, 16}) {
+      EXPECT_EQ(ask(write_error_message, code, size), ask(__xpg_strerror_r, code, size))
+          << "errno " << code << " into " << size << " bytes";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zund::platform::bare
