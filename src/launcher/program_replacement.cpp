@@ -19,6 +19,15 @@ Error replace_process(const LaunchCommand& command) {
   // "/" (a link target that a fault left empty) is neither searched on PATH
   // nor taken from the working directory.
   if (std::string_view{command.program()}.find('/') == std::string_view::npos) return Error::os(ENOENT);
+  // A zund that leads back to this launcher (a link to it, a copy of it)
+  // would start it again, forever. The kernel names the path this process was
+  // executed by; executing that very path would only start this program once
+  // more. A link is caught in its second round, which runs by the sibling's
+  // own path.
+  if (const char* executed = platform::executed_path();
+      executed != nullptr && std::string_view{executed} == command.program()) {
+    return Error::os(ELOOP);
+  }
   // Called once, whatever comes back: EINTR or ETXTBSY are the caller's to
   // judge.
   return Error::os(static_cast<int>(-platform::execute(command.program(), command.argument_vector())));

@@ -37,6 +37,15 @@ std::size_t strlen(const char* text) noexcept {
   return ~remaining - 1;
 }
 
+int memcmp(const void* left, const void* right, std::size_t count) noexcept {
+  if (count == 0) return 0;
+  const auto* a = static_cast<const unsigned char*>(left);
+  const auto* b = static_cast<const unsigned char*>(right);
+  asm volatile("repe cmpsb" : "+S"(a), "+D"(b), "+c"(count) : : "memory", "cc");
+  // Both stopped just past the last pair compared: equal, or the first difference.
+  return a[-1] - b[-1];
+}
+
 void* memchr(const void* bytes, int value, std::size_t count) noexcept {
   if (count == 0) return nullptr;
   const auto* at = static_cast<const unsigned char*>(bytes);
