@@ -1,4 +1,5 @@
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -37,6 +38,51 @@ class DocumentedFailureLine(unittest.TestCase):
         with open(os.path.join(SOURCE_DIR, "README.md"), encoding="utf-8") as readme:
             self.assertIn(line, readme.read())
         self.assertIn(line, source_man_page().decode().replace("\\-", "-"))
+
+
+def copyright_paragraphs():
+    """packaging/copyright as a list of paragraphs, each a dict of field name to value (continuation lines
+    unindented, a lone "." standing for an empty line), as the machine-readable format defines them."""
+    with open(os.path.join(SOURCE_DIR, "packaging", "copyright"), encoding="utf-8") as file:
+        text = file.read()
+    paragraphs = []
+    for block in text.strip("\n").split("\n\n"):
+        fields = {}
+        name = None
+        for line in block.splitlines():
+            if line.startswith((" ", "\t")):
+                continuation = line.strip()
+                fields[name] += "\n" + ("" if continuation == "." else continuation)
+            else:
+                name, _, value = line.partition(":")
+                fields[name] = value.strip()
+        paragraphs.append(fields)
+    return paragraphs
+
+
+class Licence(unittest.TestCase):
+    """LICENSE, the Debian copyright file and the README name the same licence and holder."""
+
+    def test_copyright_file_carries_the_text_and_holder_of_license(self):
+        with open(os.path.join(SOURCE_DIR, "LICENSE"), encoding="utf-8") as file:
+            licence = file.read()
+        self.assertTrue(licence.startswith("MIT License\n"), licence[:40])
+        holder = re.search(r"^Copyright \(c\) (\d{4} .+)$", licence, re.MULTILINE).group(1)
+        # The text after the copyright line, with lines joined: the copyright file wraps it its own way.
+        body = " ".join(licence[licence.index("Permission is hereby granted"):].split())
+
+        header, files, *licences = copyright_paragraphs()
+        self.assertTrue(header["Format"].startswith("https://www.debian.org/doc/packaging-manuals/copyright-format/"))
+        self.assertEqual(header["Upstream-Name"], "zund-cli")
+        self.assertEqual((files["Files"], files["Copyright"]), ("*", holder))
+        # Debian's name for the MIT licence is Expat; its text is in a stand-alone paragraph.
+        self.assertEqual(files["License"], "Expat")
+        [expat] = [paragraph for paragraph in licences if paragraph.get("License", "").startswith("Expat\n")]
+        self.assertEqual(" ".join(expat["License"].split()[1:]), body)
+
+    def test_readme_names_the_licence(self):
+        with open(os.path.join(SOURCE_DIR, "README.md"), encoding="utf-8") as readme:
+            self.assertRegex(readme.read(), r"(?m)^.*\bMIT\b.*\[`?LICENSE`?\]\(LICENSE\)")
 
 
 if __name__ == "__main__":
