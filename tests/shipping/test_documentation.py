@@ -5,9 +5,11 @@ import subprocess
 import tempfile
 import unittest
 
-from shipping import SOURCE_DIR, require_tool, source_man_page
+from shipping import (BUILD_DIR, SOURCE_DIR, built_man_page, newest_changelog_version, project_version,
+                      require_tool)
 
-MAN_PAGE = os.path.join(SOURCE_DIR, "man", "zund-cli.1")
+# The page as installed, after the build filled in its version.
+MAN_PAGE = os.path.join(BUILD_DIR, "zund-cli.1")
 
 
 class ManPageLint(unittest.TestCase):
@@ -37,7 +39,21 @@ class DocumentedFailureLine(unittest.TestCase):
         self.assertTrue(line.startswith("zund-cli: failed to launch zund: "), line)
         with open(os.path.join(SOURCE_DIR, "README.md"), encoding="utf-8") as readme:
             self.assertIn(line, readme.read())
-        self.assertIn(line, source_man_page().decode().replace("\\-", "-"))
+        self.assertIn(line, built_man_page().decode().replace("\\-", "-"))
+
+
+class OneVersion(unittest.TestCase):
+    """project() in CMakeLists.txt is the one source of the version: the manual page's footer and the package
+    follow it (the package's Version is checked with the package); the changelog is written by hand, and its
+    newest entry must say the same, or a release would ship with the notes of another."""
+
+    def test_changelog_and_manual_page_carry_the_project_version(self):
+        version = project_version()
+        self.assertEqual(newest_changelog_version(), version,
+                         "the newest entry of packaging/changelog is not for the version in project()")
+        title = re.search(rb'^\.TH ZUND-CLI 1 \S+ "zund-cli ([^"]*)"', built_man_page(), re.MULTILINE)
+        self.assertIsNotNone(title, "the manual page has no .TH line naming zund-cli and its version")
+        self.assertEqual(title.group(1).decode(), version)
 
 
 def copyright_paragraphs():
