@@ -24,9 +24,10 @@ def build_package(build_dir, output_dir, env=None):
 
 def lintian_report(package):
     """The tags `lintian -I --show-overrides` reports, overridden ones included (as O: lines), without the
-    overrides' comments."""
-    completed = subprocess.run([require_tool("lintian"), "-I", "--show-overrides", package], stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE)
+    overrides' comments. Shown overrides count towards lintian's failure status; the caller judges the tags
+    instead, so only lintian's own failure fails here."""
+    completed = subprocess.run([require_tool("lintian"), "-I", "--show-overrides", "--fail-on", "none", package],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     report = completed.stdout.decode(errors="replace")
     if completed.returncode != 0:
         raise AssertionError(f"lintian exited {completed.returncode}:\n{report}{completed.stderr.decode()}")
