@@ -37,9 +37,59 @@ class DocumentedFailureLine(unittest.TestCase):
         self.assertEqual(completed.returncode, 126)
         line = completed.stderr.decode().rstrip("\n")
         self.assertTrue(line.startswith("zund-cli: failed to launch zund: "), line)
-        with open(os.path.join(SOURCE_DIR, "README.md"), encoding="utf-8") as readme:
-            self.assertIn(line, readme.read())
+        self.assertIn(line, readme())
         self.assertIn(line, built_man_page().decode().replace("\\-", "-"))
+
+
+def readme():
+    with open(os.path.join(SOURCE_DIR, "README.md"), encoding="utf-8") as file:
+        return file.read()
+
+
+class DocumentedOutcomes(unittest.TestCase):
+    """What the README and the manual page say happens with a zund that cannot be started as a program, checked
+    against the launcher: the shell's fallback for files the kernel cannot run, and a directory named zund."""
+
+    def launch_beside(self, make_zund):
+        with tempfile.TemporaryDirectory(prefix="zund-cli-odd-zund-") as directory:
+            launcher = shutil.copy2(os.environ["ZUND_CLI"], os.path.join(directory, "zund-cli"))
+            make_zund(os.path.join(directory, "zund"))
+            completed = subprocess.run([launcher, "an argument"], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, cwd=directory, timeout=60)
+        return completed.returncode, completed.stderr
+
+    def test_outcomes_are_the_documented_ones(self):
+        def executable(content):
+            def make(path):
+                with open(path, "wb") as file:
+                    file.write(content)
+                os.chmod(path, 0o755)
+            return make
+
+        # A 64-bit ELF header for AArch64 (machine 183): a binary for another machine.
+        other_machine = (b"\x7fELF\x02\x01\x01" + bytes(9) + (2).to_bytes(2, "little") + (183).to_bytes(2, "little")
+                         + bytes(236))
+        cases = (
+            ("empty executable", executable(b""), 0, rb"^$"),
+            ("text that is not a script", executable(b"this is not a script\n"), 127, rb"/zund: 1: this: not found\n$"),
+            ("binary for another machine", executable(other_machine), 127, rb"/zund: 1: .*: not found\n$"),
+            ("directory", os.mkdir, 126,
+             rb"^zund-cli: failed to launch zund: Permission denied \(os error 13\)\n$"),
+        )
+        for name, make_zund, status, stderr in cases:
+            with self.subTest(name):
+                found_status, found_stderr = self.launch_beside(make_zund)
+                self.assertEqual(found_status, status)
+                self.assertRegex(found_stderr, stderr)
+        text = readme()
+        page = built_man_page().decode()
+        for documented in ("runs as an empty script", "status is 0", "`.../zund: 1: this: not found` with 127",
+                           "or is a directory"):
+            with self.subTest(readme=documented):
+                self.assertIn(documented, text)
+        for documented in ("runs as an empty script and the status is 0", "is not executable or is a directory"):
+            with self.subTest(man_page=documented):
+                self.assertIn(documented, " ".join(page.split()))
 
 
 class OneVersion(unittest.TestCase):
@@ -97,8 +147,7 @@ class Licence(unittest.TestCase):
         self.assertEqual(" ".join(expat["License"].split()[1:]), body)
 
     def test_readme_names_the_licence(self):
-        with open(os.path.join(SOURCE_DIR, "README.md"), encoding="utf-8") as readme:
-            self.assertRegex(readme.read(), r"(?m)^.*\bMIT\b.*\[`?LICENSE`?\]\(LICENSE\)")
+        self.assertRegex(readme(), r"(?m)^.*\bMIT\b.*\[`?LICENSE`?\]\(LICENSE\)")
 
 
 if __name__ == "__main__":
