@@ -86,10 +86,10 @@ class DocumentedOutcomes(unittest.TestCase):
         for documented in ("runs as an empty script", "status is 0", "`.../zund: 1: this: not found` with 127",
                            "or is a directory"):
             with self.subTest(readme=documented):
-                self.assertIn(documented, text)
+                self.assertTrue(documented in text, f"the README does not say {documented!r}")
         for documented in ("runs as an empty script and the status is 0", "is not executable or is a directory"):
             with self.subTest(man_page=documented):
-                self.assertIn(documented, " ".join(page.split()))
+                self.assertTrue(documented in " ".join(page.split()), f"the manual page does not say {documented!r}")
 
 
 class OneVersion(unittest.TestCase):
