@@ -5,6 +5,7 @@ the argument vector it received in record.argv beside itself.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -55,11 +56,10 @@ def launch(launcher, args=ARGUMENTS, cwd=None):
 
 
 def project_version():
-    with open(os.path.join(BUILD_DIR, "CMakeCache.txt"), encoding="utf-8") as cache:
-        for line in cache:
-            if line.startswith("CMAKE_PROJECT_VERSION:"):
-                return line.split("=", 1)[1].strip()
-    raise AssertionError("CMAKE_PROJECT_VERSION is not in the build's cache")
+    version = cached("CMAKE_PROJECT_VERSION")
+    if version is None:
+        raise AssertionError("CMAKE_PROJECT_VERSION is not in the build's cache")
+    return version
 
 
 def is_static(binary):
@@ -68,6 +68,45 @@ def is_static(binary):
     return "statically linked" in description or "static-pie linked" in description
 
 
-def source_man_page():
-    with open(os.path.join(SOURCE_DIR, "man", "zund-cli.1"), "rb") as page:
+def cached(name, build_dir=BUILD_DIR):
+    """The value of a variable in a build's CMake cache, or None."""
+    with open(os.path.join(build_dir, "CMakeCache.txt"), encoding="utf-8") as cache:
+        for line in cache:
+            if line.startswith(name + ":"):
+                return line.split("=", 1)[1].rstrip("\n")
+    return None
+
+
+def built_man_page():
+    """The manual page as the build made it from man/zund-cli.1.in, before compression."""
+    with open(os.path.join(BUILD_DIR, "zund-cli.1"), "rb") as page:
         return page.read()
+
+
+def newest_changelog_version():
+    """The version of the first (newest) entry of packaging/changelog."""
+    with open(os.path.join(SOURCE_DIR, "packaging", "changelog"), encoding="utf-8") as changelog:
+        first = changelog.readline()
+    match = re.match(r"^zund-cli \(([^()\s]+)\) ", first)
+    if match is None:
+        raise AssertionError(f"the first line of packaging/changelog is no entry of zund-cli: {first!r}")
+    return match.group(1)
+
+
+def configure_product(build_dir, *options):
+    """Configures and builds the product alone, tests off, into `build_dir`: with the generator, compiler,
+    build type and linking of this build, and `options` (-D...) on top. Returns `build_dir`."""
+    settings = [f"-G{cached('CMAKE_GENERATOR')}", "-DZUND_CLI_TESTS=OFF"]
+    for name in ("CMAKE_BUILD_TYPE", "CMAKE_CXX_COMPILER", "CMAKE_CXX_FLAGS", "ZUND_CLI_STATIC", "ZUND_CLI_PLATFORM"):
+        value = cached(name)
+        if value is not None:
+            settings.append(f"-D{name}={value}")
+    run([CMAKE, "-S", SOURCE_DIR, "-B", build_dir, *settings, *options])
+    run([CMAKE, "--build", build_dir])
+    return build_dir
+
+
+def sections(binary):
+    """The names of the ELF sections of `binary`, from readelf."""
+    listing = run([require_tool("readelf"), "-S", "-W", binary]).decode()
+    return set(re.findall(r"^\s*\[\s*\d+\]\s+(\S+)", listing, re.MULTILINE)) - {"NULL"}

@@ -6,8 +6,8 @@ import subprocess
 import tempfile
 import unittest
 
-from shipping import (ARGUMENTS, BUILD_DIR, CPACK, SOURCE_DIR, is_static, launch, place_probe, project_version,
-                      require_tool, run, source_man_page)
+from shipping import (ARGUMENTS, BUILD_DIR, CPACK, SOURCE_DIR, built_man_page, cached, is_static, launch,
+                      place_probe, project_version, require_tool, run, sections)
 
 MAINTAINER = re.compile(r"^[^<>]+ <[^<>@\s]+@[^<>@\s]+>$")
 
@@ -20,6 +20,30 @@ def build_package(build_dir, output_dir, env=None):
     if len(packages) != 1:
         raise AssertionError(f"cpack made {packages}, expected one .deb")
     return packages[0]
+
+
+def lintian_report(package):
+    """The tags `lintian -I --show-overrides` reports, overridden ones included (as O: lines), without the
+    overrides' comments. Shown overrides count towards lintian's failure status; the caller judges the tags
+    instead, so only lintian's own failure fails here."""
+    completed = subprocess.run([require_tool("lintian"), "-I", "--show-overrides", "--fail-on", "none", package],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    report = completed.stdout.decode(errors="replace")
+    if completed.returncode != 0:
+        raise AssertionError(f"lintian exited {completed.returncode}:\n{report}{completed.stderr.decode()}")
+    return [line for line in report.splitlines() if not line.startswith("N:")]
+
+
+def assert_lintian_is_content(test, package, build_dir, launcher):
+    """Static, as shipped: lintian reports the deliberate override for `launcher` and nothing else. Dynamic (a
+    checking build, not what is shipped): only the info-level hardening tags of a build that is not optimised
+    and not linked with -z now may be added."""
+    report = lintian_report(package)
+    bare = cached("ZUND_CLI_PLATFORM", build_dir) == "bare"
+    if bare or cached("ZUND_CLI_STATIC", build_dir).upper() in ("ON", "TRUE", "1", "YES"):
+        test.assertEqual(report, [f"O: zund-cli: statically-linked-binary [{launcher}]"])
+    else:
+        test.assertEqual([line for line in report if not line.startswith("I: zund-cli: hardening-")], [])
 
 
 class DebianPackage(unittest.TestCase):
@@ -73,20 +97,21 @@ class DebianPackage(unittest.TestCase):
             expected.add("usr/share/lintian/overrides/zund-cli")
         self.assertEqual(found, expected)
         with gzip.open(os.path.join(root, "usr/share/man/man1/zund-cli.1.gz")) as page:
-            self.assertEqual(page.read(), source_man_page())
+            self.assertEqual(page.read(), built_man_page())
         with gzip.open(os.path.join(root, "usr/share/doc/zund-cli/changelog.gz")) as changelog, \
                 open(os.path.join(SOURCE_DIR, "packaging", "changelog"), "rb") as source:
             self.assertEqual(changelog.read(), source.read())
-        description = run([require_tool("file"), "-b", os.path.join(root, "usr/bin/zund-cli")]).decode()
-        self.assertIn(", stripped", description)
 
-    def test_lintian_reports_no_error_and_no_warning(self):
-        # --fail-on would hide what was found; list every tag instead. Info and pedantic tags are allowed.
-        completed = subprocess.run([require_tool("lintian"), self.package], stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE)
-        report = completed.stdout.decode(errors="replace")
-        self.assertEqual([line for line in report.splitlines() if line[:2] in ("E:", "W:")], [])
-        self.assertEqual(completed.returncode, 0, report + completed.stderr.decode(errors="replace"))
+    def test_binary_is_stripped_as_debian_strips(self):
+        # No symbol table, and no .comment (the tools' version strings), as dh_strip leaves Debian's binaries.
+        binary = os.path.join(self.unpack(), "usr/bin/zund-cli")
+        self.assertIn(", stripped", run([require_tool("file"), "-b", binary]).decode())
+        self.assertEqual(sections(binary) & {".symtab", ".strtab", ".comment", ".debug_info"}, set())
+        # The build's own binary keeps them: the package is stripped, not the build.
+        self.assertIn(".symtab", sections(os.path.join(BUILD_DIR, "zund-cli")))
+
+    def test_lintian_reports_only_the_deliberate_override(self):
+        assert_lintian_is_content(self, self.package, BUILD_DIR, "usr/bin/zund-cli")
 
     def test_launches_a_zund_beside_the_unpacked_binary(self):
         root = self.unpack()

@@ -4,17 +4,17 @@ import stat
 import tempfile
 import unittest
 
-from shipping import ARGUMENTS, BUILD_DIR, CMAKE, launch, place_probe, run, source_man_page
+from shipping import ARGUMENTS, BUILD_DIR, CMAKE, built_man_page, launch, place_probe, run, sections
 
 
 class InstalledTree(unittest.TestCase):
-    """`cmake --install` into a fresh prefix, then launches through the installed file."""
+    """`cmake --install --strip` into a fresh prefix, as the README says, then launches through the installed file."""
 
     @classmethod
     def setUpClass(cls):
         cls._temporary = tempfile.TemporaryDirectory(prefix="zund-cli-install-")
         cls.prefix = os.path.realpath(cls._temporary.name)
-        run([CMAKE, "--install", BUILD_DIR, "--prefix", cls.prefix])
+        run([CMAKE, "--install", BUILD_DIR, "--prefix", cls.prefix, "--strip"])
         cls.launcher = os.path.join(cls.prefix, "bin", "zund-cli")
 
     @classmethod
@@ -32,7 +32,10 @@ class InstalledTree(unittest.TestCase):
         self.assertEqual(self.installed_files(), {"bin/zund-cli", "share/man/man1/zund-cli.1.gz"})
         self.assertTrue(os.stat(self.launcher).st_mode & stat.S_IXOTH, "zund-cli is not executable by all")
         with gzip.open(os.path.join(self.prefix, "share/man/man1/zund-cli.1.gz")) as page:
-            self.assertEqual(page.read(), source_man_page())
+            self.assertEqual(page.read(), built_man_page())
+
+    def test_binary_is_stripped_without_comment_section(self):
+        self.assertEqual(sections(self.launcher) & {".symtab", ".strtab", ".comment"}, set())
 
     def test_launches_the_zund_beside_the_real_file(self):
         zund = place_probe(os.path.dirname(self.launcher))

@@ -19,8 +19,8 @@ def copy_sources(destination):
 
 
 def release_build(source, environment):
-    run([CMAKE, "--preset", "release", "-DZUND_CLI_TESTS=OFF"], cwd=source, env=environment)
-    run([CMAKE, "--build", "--preset", "release"], cwd=source, env=environment)
+    run([CMAKE, "--preset", "release-build"], cwd=source, env=environment)
+    run([CMAKE, "--build", "--preset", "release-build"], cwd=source, env=environment)
     return os.path.join(source, "build", "release")
 
 

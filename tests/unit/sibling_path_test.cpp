@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
 #include <ostream>
 #include <string>
 
@@ -13,14 +15,15 @@ struct ReplaceCase {
   std::string after;
 };
 
-void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << '"' << c.before << '"'; }
+// The paths hold raw bytes: shown escaped, as GoogleTest shows strings.
+void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << testing::PrintToString(c.before); }
 
 class ReplaceFileName : public testing::TestWithParam<ReplaceCase> {};
 
 TEST_P(ReplaceFileName, GivesTheSiblingPath) {
   PathBuffer path = GetParam().before;
   replace_file_name(path, "zund");
-  EXPECT_EQ(path, GetParam().after) << "from \"" << GetParam().before << '"';
+  EXPECT_EQ(path, GetParam().after) << "from " << testing::PrintToString(GetParam().before);
 }
 
 // One case per line reads as a table; keep it so.
@@ -48,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplaceCase{".hidden", "zund"},
                     ReplaceCase{"/a/b//.//./", "/a/zund"},
                     ReplaceCase{"//", "//zund"},
-                    ReplaceCase{std::string{"/opt/\xff\xfe/z\x01"}, std::string{"/opt/\xff\xfe/zund"}}));
+                    ReplaceCase{std::string{"/opt/\xff\xfe/z\x01"}, std::string{"/opt/\xff\xfe/zund"}}),
+    [](const testing::TestParamInfo<ReplaceCase>& info) { return test::name_from_bytes(info.param.before); });
 // clang-format on
 
 TEST(AppendComponent, LooksOnlyAtTheLastByte) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
 #include <cerrno>
 #include <ostream>
 #include <string>
@@ -63,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"partial writes continue with the rest", {{2}, {1}, {3}}, {}, "abcdef", {6, 4, 3}},
         WriteCase{"nothing accepted", {{2}, {0}}, std::unexpected(WRITE_ZERO_ERROR), "ab", {6, 4}},
         WriteCase{"a hard error is returned", {{-1, ENOSPC}}, std::unexpected(Error::os(ENOSPC)), "", {6}},
-        WriteCase{"a closed descriptor swallows the rest", {{3}, {-1, EBADF}}, {}, "abc", {6, 3}}));
+        WriteCase{"a closed descriptor swallows the rest", {{3}, {-1, EBADF}}, {}, "abc", {6, 3}}),
+    [](const testing::TestParamInfo<WriteCase>& info) { return test::name_from_words(info.param.what); });
 
 TEST(StderrWriteAll, AnEmptyPieceMakesNoCall) {
   calls = 0;

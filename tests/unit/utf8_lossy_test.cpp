@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
 #include <ostream>
 #include <string>
 
@@ -44,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         LossyCase{"lone continuation bytes", "\x80\xBF" "a", R + R + "a"},
         LossyCase{"the byte that broke a sequence starts a new one", "\xE2\xC3\xA9", R + "\xC3\xA9"},
         LossyCase{"Unicode's own example", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
-                  "a" + R + R + R + "b" + R + "c" + R + R + "d"}));
+                  "a" + R + R + R + "b" + R + "c" + R + R + "d"}),
+    [](const testing::TestParamInfo<LossyCase>& info) { return test::name_from_words(info.param.what); });
 // clang-format on
 
 }  // namespace
