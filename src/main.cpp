@@ -45,8 +45,12 @@ void repair_standard_descriptors() {
   const int polled = retry_on_eintr([&] { return ::poll(records, 3, 0); });
   int null_device = -1;
   if (polled != -1) {
+    // POLLNVAL also comes for a descriptor that is open but cannot be polled,
+    // such as one opened with O_PATH; only fcntl tells the two apart. Taking
+    // such a descriptor for closed would put the null device on the lowest
+    // free descriptor instead, above 2, where zund inherits it as a stray.
     for (const pollfd& record : records) {
-      if (record.revents & POLLNVAL) repair_descriptor(null_device);
+      if ((record.revents & POLLNVAL) && is_closed(record.fd)) repair_descriptor(null_device);
     }
     return;
   }
