@@ -37,8 +37,14 @@ void repair_standard_descriptors() {
   const platform::SystemResult polled = retry_on_eintr([&] { return platform::poll(records, 3, 0); });
   platform::SystemResult null_device = -1;
   if (polled >= 0) {
+    // POLLNVAL also comes for a descriptor that is open but cannot be polled,
+    // such as one opened with O_PATH; only fcntl tells the two apart. Taking
+    // such a descriptor for closed would put the null device on the lowest
+    // free descriptor instead, above 2, where zund inherits it as a stray.
     for (const platform::PollRecord& record : records) {
-      if (record.returned_events & platform::POLL_INVALID) repair_descriptor(null_device);
+      if ((record.returned_events & platform::POLL_INVALID) && is_closed(record.descriptor)) {
+        repair_descriptor(null_device);
+      }
     }
     return;
   }

@@ -70,6 +70,7 @@ class Record:
     env: list
     fds: dict  # fd -> (target, access mode, close-on-exec)
     status: dict = field(default_factory=dict)
+    path_only: set = field(default_factory=set)  # the fds opened with O_PATH
 
     def signal_set(self, key):
         mask = int(self.status[key], 16)
@@ -127,16 +128,19 @@ class Sandbox:
             return data.split(b"\0")[:-1]
 
         fds = {}
+        path_only = set()
         with open(self.path("record.fds"), "rb") as file:
             for line in file.read().splitlines():
-                number, target, mode, cloexec = line.split(b"\t")
+                number, target, mode, cloexec, o_path = line.split(b"\t")
                 fds[int(number)] = (target.decode(errors="surrogateescape"), int(mode), int(cloexec))
+                if o_path == b"1":
+                    path_only.add(int(number))
         status = {}
         with open(self.path("record.status"), encoding="ascii") as file:
             for line in file:
                 key, _, value = line.partition(":")
                 status[key] = value.strip()
-        return Record(entries("record.argv"), entries("record.env"), fds, status)
+        return Record(entries("record.argv"), entries("record.env"), fds, status, path_only)
 
     def run(self, args=(), *, command=None, argv0=None, env=None, cwd=None, stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, preexec_fn=None, pass_fds=(), timeout=60,

@@ -3,6 +3,7 @@
 import errno
 import os
 import re
+import subprocess
 import unittest
 from dataclasses import dataclass
 
@@ -103,18 +104,55 @@ MATRIX = {
 }
 
 
+# A fault meant for every later call is injected into this many at most: a
+# launcher that wrongly repeats the call after it (readlink on EINTR, say)
+# then gets through at once and the row fails with the count below, instead
+# of spinning until the run's timeout. No correct path comes near this many
+# calls of one kind (the failure line takes the most: nine writes).
+INJECTED_AT_MOST = 50
+# Every row ends in well under a second; one that does not is stuck.
+ROW_TIMEOUT = 20
+
+
+def bounded(injection, first):
+    """The injection with its `when=` made `first..first+INJECTED_AT_MOST-1` if it was open-ended.
+
+    Returns the injection and the name of its call when it was bounded, else None."""
+    call, *options = injection.split(":")
+    when = [option for option in options if option.startswith("when=")]
+    if when and not when[0].endswith("+"):
+        return injection, None
+    if when:
+        first = int(when[0][len("when="):-1])
+        options.remove(when[0])
+    return ":".join([call, *options, f"when={first}..{first + INJECTED_AT_MOST - 1}"]), call
+
+
 class FaultMatrixTest(unittest.TestCase):
     def test_every_fault_has_its_specified_end(self):
         require_tool("strace")
         for name, row in MATRIX.items():
             with self.subTest(name), Sandbox(with_probe=row.sibling) as sandbox:
-                # A readlink of the C library's own start-up comes before the launcher's.
-                inject = [injection.replace("readlink:", f"readlink:when={startup_count('readlink') + 1}+:", 1)
-                          for injection in row.inject]
+                inject, bounded_calls = [], []
+                for injection in row.inject:
+                    # A readlink of the C library's own start-up comes before the launcher's.
+                    first = startup_count("readlink") + 1 if injection.startswith("readlink:") else 1
+                    injection, call = bounded(injection, first)
+                    inject.append(injection)
+                    if call:
+                        bounded_calls.append(call)
                 options = dict(preexec_fn=(lambda closed=row.closed: [os.close(fd) for fd in closed]))
                 if 2 in row.closed:
                     options["stderr"] = None
-                traced = run_traced(sandbox, ["arg"], inject=inject, path=row.path, **options)
+                try:
+                    traced = run_traced(sandbox, ["arg"], inject=inject, path=row.path, timeout=ROW_TIMEOUT,
+                                        **options)
+                except subprocess.TimeoutExpired:
+                    self.fail(f"the launcher was still running after {ROW_TIMEOUT} s with {inject}")
+                for call in bounded_calls:
+                    self.assertLess(traced.count(call), INJECTED_AT_MOST,
+                                    f"{call} was made again and again into a fault injected into every call "
+                                    f"({inject}): it is repeated where it must fail")
                 result = traced.result
                 if row.end == LAUNCHED:
                     self.assertEqual(result.returncode, 0, result.stderr)

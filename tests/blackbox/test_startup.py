@@ -7,41 +7,103 @@ import unittest
 from harness import Sandbox, run_traced
 
 
-def closing(*fds):
-    return lambda: [os.close(fd) for fd in fds]
+# How a standard descriptor is handed to the launcher: a regular file of its
+# own (the default), closed, opened with O_PATH (poll reports POLLNVAL for it,
+# but it is open), the read end of a pipe whose writer is gone (POLLHUP) or
+# the write end of a pipe whose reader is gone (POLLERR).
+CLOSED = "closed"
+PATH_ONLY = "O_PATH"
+PIPE_AT_END = "pipe at end of file"
+PIPE_WITHOUT_READER = "pipe without a reader"
+
+TRACED_CALLS = ["poll", "fcntl", "open", "openat", "dup", "dup2", "dup3", "execve"]
+
+# Descriptor kinds by number, and the launcher's calls from its poll on.
+DESCRIPTOR_CASES = {
+    "all open": ({}, ["poll"]),
+    "0 closed": ({0: CLOSED}, ["poll", "fcntl", "openat"]),
+    "1 closed": ({1: CLOSED}, ["poll", "fcntl", "openat"]),
+    "0 and 2 closed": ({0: CLOSED, 2: CLOSED}, ["poll", "fcntl", "openat", "fcntl", "dup"]),
+    "all three closed": ({0: CLOSED, 1: CLOSED, 2: CLOSED},
+                         ["poll", "fcntl", "openat", "fcntl", "dup", "fcntl", "dup"]),
+    "O_PATH on 0": ({0: PATH_ONLY}, ["poll", "fcntl"]),
+    "O_PATH on 1": ({1: PATH_ONLY}, ["poll", "fcntl"]),
+    "O_PATH on 2": ({2: PATH_ONLY}, ["poll", "fcntl"]),
+    "O_PATH on all three": ({0: PATH_ONLY, 1: PATH_ONLY, 2: PATH_ONLY}, ["poll", "fcntl", "fcntl", "fcntl"]),
+    # The repair of 0 must still land on 0, with the O_PATH descriptor on 1 left as it is.
+    "0 closed, O_PATH on 1": ({0: CLOSED, 1: PATH_ONLY}, ["poll", "fcntl", "openat", "fcntl"]),
+    "stdin a pipe at end of file": ({0: PIPE_AT_END}, ["poll"]),
+    "stderr a pipe without a reader": ({2: PIPE_WITHOUT_READER}, ["poll"]),
+    "both pipes, O_PATH on 1": ({0: PIPE_AT_END, 1: PATH_ONLY, 2: PIPE_WITHOUT_READER}, ["poll", "fcntl"]),
+}
+
+
+class GivenDescriptors:
+    """Opens the three standard descriptors of one case; what each one is can then be compared with zund's."""
+
+    def __init__(self, sandbox, kinds):
+        self.fds = []
+        self.expected = {}  # fd -> (target, path only), for the descriptors that must reach zund as given
+        self.closed = [fd for fd, kind in kinds.items() if kind == CLOSED]
+        for fd, name in enumerate(("in", "out", "err")):
+            kind = kinds.get(fd)
+            path = sandbox.path(name)
+            open(path, "w").close()
+            if kind in (None, CLOSED):
+                given = os.open(path, os.O_RDONLY if fd == 0 else os.O_WRONLY)
+            elif kind == PATH_ONLY:
+                given = os.open(path, os.O_PATH)
+            else:
+                read_end, write_end = os.pipe()
+                given, gone = (read_end, write_end) if kind == PIPE_AT_END else (write_end, read_end)
+                os.close(gone)
+            self.fds.append(given)
+            if kind != CLOSED:
+                self.expected[fd] = (os.readlink(f"/proc/self/fd/{given}"), kind == PATH_ONLY)
+
+    def close(self):
+        for fd in self.fds:
+            os.close(fd)
+
+    def run_options(self):
+        return dict(stdin=self.fds[0], stdout=self.fds[1], stderr=self.fds[2],
+                    preexec_fn=lambda: [os.close(fd) for fd in self.closed])
 
 
 class StandardDescriptorTest(unittest.TestCase):
-    def test_closed_descriptors_are_reopened_on_dev_null_and_inherited(self):
-        cases = {
-            "0 closed": ((0,), ["poll", "openat"]),
-            "1 closed": ((1,), ["poll", "openat"]),
-            "0 and 2 closed": ((0, 2), ["poll", "openat", "dup"]),
-            "all three closed": ((0, 1, 2), ["poll", "openat", "dup", "dup"]),
-            "all open": ((), ["poll"]),
-        }
-        for name, (closed, calls) in cases.items():
+    def assert_descriptors(self, given, record):
+        for fd in (0, 1, 2):
+            if fd in given.closed:
+                self.assertEqual(record.fds[fd], ("/dev/null", os.O_RDWR, 0), f"descriptor {fd} was not repaired")
+            else:
+                self.assertEqual((record.fds[fd][0], fd in record.path_only), given.expected[fd],
+                                 f"descriptor {fd} was not left as it was given")
+        self.assertEqual(sorted(record.fds), [0, 1, 2], f"no descriptor beyond the standard three: {record.fds}")
+
+    def run_case(self, sandbox, kinds, inject=()):
+        given = GivenDescriptors(sandbox, kinds)
+        try:
+            traced = run_traced(sandbox, ["x"], trace=TRACED_CALLS, inject=inject, **given.run_options())
+        finally:
+            given.close()
+        self.assertEqual(traced.result.returncode, 0)
+        self.assertIsNotNone(traced.result.record, "zund was not started")
+        self.assert_descriptors(given, traced.result.record)
+        names = traced.names()
+        # What the dynamic loader opens before main is not the launcher's doing.
+        return names[names.index("poll"):]
+
+    def test_only_closed_descriptors_are_reopened_on_dev_null_and_inherited(self):
+        for name, (kinds, calls) in DESCRIPTOR_CASES.items():
             with self.subTest(name), Sandbox() as sandbox:
-                # Each standard descriptor starts on a file of its own, so that
-                # one left alone is told from one repaired.
-                given = [sandbox.path(name) for name in ("in", "out", "err")]
-                for path in given:
-                    open(path, "w").close()
-                with open(given[0]) as stdin, open(given[1], "w") as stdout, open(given[2], "w") as stderr:
-                    traced = run_traced(sandbox, ["x"], trace=["poll", "fcntl", "open", "openat", "dup", "dup2",
-                                                               "dup3", "execve"],
-                                        stdin=stdin, stdout=stdout, stderr=stderr, preexec_fn=closing(*closed))
-                passed = traced.result.record.fds
-                self.assertEqual(traced.result.returncode, 0)
-                names = traced.names()
-                # What the dynamic loader opens before main is not the launcher's doing.
-                self.assertEqual(names[names.index("poll"):], calls)
-                for fd in (0, 1, 2):
-                    if fd in closed:
-                        self.assertEqual(passed[fd], ("/dev/null", os.O_RDWR, 0), f"descriptor {fd}")
-                    else:
-                        self.assertEqual(passed[fd][0], given[fd], f"descriptor {fd} was left alone")
-                self.assertEqual(sorted(passed), [0, 1, 2], "no descriptor beyond the standard three")
+                self.assertEqual(self.run_case(sandbox, kinds), calls)
+
+    def test_when_poll_cannot_run_the_fallback_repairs_the_same_descriptors(self):
+        for name, (kinds, _) in DESCRIPTOR_CASES.items():
+            with self.subTest(name), Sandbox() as sandbox:
+                calls = self.run_case(sandbox, kinds, inject=["poll:error=EINVAL"])
+                asked = [call for call in calls if call == "fcntl"]
+                self.assertEqual(asked, ["fcntl"] * 3, f"each descriptor is asked about once: {calls}")
 
 
 class SignalStateTest(unittest.TestCase):

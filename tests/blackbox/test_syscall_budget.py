@@ -69,9 +69,6 @@ class SyscallBudget(unittest.TestCase):
         self.assertEqual(result.record.argv[1:], [argument.encode() for argument in args])
         return launcher_syscalls(log, self.sandbox.launcher)
 
-    # A dynamic build adds the loader's work for libstdc++, which a program
-    # that does nothing does not load: the budget is the static build's.
-    @unittest.skipUnless(STATIC, "this build links the launcher dynamically (ZUND_CLI_STATIC=OFF)")
     def test_only_the_launchers_own_calls_come_on_top_of_start_up(self):
         for case, args in ARGUMENT_SETS.items():
             with self.subTest(case):

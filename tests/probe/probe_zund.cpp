@@ -58,9 +58,9 @@ int main(int argc, char** argv) {
     target[target_length < 0 ? 0 : target_length] = '\0';
     const int status_flags = fcntl(fd, F_GETFL);
     const int descriptor_flags = fcntl(fd, F_GETFD);
-    used +=
-        static_cast<std::size_t>(std::snprintf(descriptors + used, sizeof descriptors - used, "%d\t%s\t%d\t%d\n", fd,
-                                               target, status_flags & O_ACCMODE, descriptor_flags & FD_CLOEXEC));
+    used += static_cast<std::size_t>(
+        std::snprintf(descriptors + used, sizeof descriptors - used, "%d\t%s\t%d\t%d\t%d\n", fd, target,
+                      status_flags & O_ACCMODE, descriptor_flags & FD_CLOEXEC, (status_flags & O_PATH) != 0 ? 1 : 0));
     if (used >= sizeof descriptors) return 93;
   }
   closedir(listing);
