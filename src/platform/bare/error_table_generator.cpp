@@ -34,7 +34,7 @@ std::string escaped(const std::string& text) {
       out += static_cast<char>(byte);
     } else if (byte < 0x20 || byte >= 0x7f) {
       char octal[8];
-      std::snprintf(octal, sizeof octal, "\\%03o", byte);
+      (void)std::snprintf(octal, sizeof octal, "\\%03o", byte);
       out += octal;
     } else {
       out += static_cast<char>(byte);
@@ -57,24 +57,24 @@ int main() {
     const std::string text = text_of(code, result);
     const std::string unknown = "Unknown error " + std::to_string(code);
     if (text.size() >= MESSAGE_BUFFER_SIZE) {
-      std::fprintf(stderr, "error %d: its text (%zu bytes) does not fit %zu bytes\n", code, text.size(),
-                   MESSAGE_BUFFER_SIZE);
+      (void)std::fprintf(stderr, "error %d: its text (%zu bytes) does not fit %zu bytes\n", code, text.size(),
+                         MESSAGE_BUFFER_SIZE);
       return 1;
     }
     if (result == EINVAL) {
       if (text != unknown) {
-        std::fprintf(stderr, "error %d has no text, but the C library says \"%s\", not \"%s\"\n", code, text.c_str(),
-                     unknown.c_str());
+        (void)std::fprintf(stderr, "error %d has no text, but the C library says \"%s\", not \"%s\"\n", code,
+                           text.c_str(), unknown.c_str());
         return 1;
       }
       continue;
     }
     if (result != 0 || text.empty() || text == unknown) {
-      std::fprintf(stderr, "error %d: unexpected answer %d \"%s\"\n", code, result, text.c_str());
+      (void)std::fprintf(stderr, "error %d: unexpected answer %d \"%s\"\n", code, result, text.c_str());
       return 1;
     }
     if (code < 0 || code > 4095) {
-      std::fprintf(stderr, "error %d has a text of its own, outside the table's range\n", code);
+      (void)std::fprintf(stderr, "error %d has a text of its own, outside the table's range\n", code);
       return 1;
     }
     if (known.size() <= static_cast<std::size_t>(code)) known.resize(static_cast<std::size_t>(code) + 1);

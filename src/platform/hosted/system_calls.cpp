@@ -63,7 +63,10 @@ SystemResult execute(const char* program, char* const* argument_vector) noexcept
 
 int os_error_message(int code, char* buffer, std::size_t size) noexcept { return __xpg_strerror_r(code, buffer, size); }
 
-const char* executed_path() noexcept { return reinterpret_cast<const char*>(::getauxval(AT_EXECFN)); }
+const char* executed_path() noexcept {
+  // The auxiliary vector holds the address as a number.
+  return reinterpret_cast<const char*>(::getauxval(AT_EXECFN));  // NOLINT(performance-no-int-to-ptr)
+}
 
 void flush_standard_output() noexcept {
   if (__fpending(stdout) > 0) (void)std::fflush(stdout);
