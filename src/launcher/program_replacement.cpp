@@ -13,7 +13,7 @@ Error replace_process(const LaunchCommand& command) {
   // launched program must not inherit it. It stays at the default afterwards
   // even if the exec fails.
   if (const auto set = platform::set_broken_pipe_action(platform::SignalAction::default_action); set < 0) {
-    return Error::os(static_cast<int>(-set));
+    return Error::os_from_result(set);
   }
   // The sibling is looked for in one place only: a program name without a
   // "/" (a link target that a fault left empty) is neither searched on PATH
@@ -30,7 +30,7 @@ Error replace_process(const LaunchCommand& command) {
   }
   // Called once, whatever comes back: EINTR or ETXTBSY are the caller's to
   // judge.
-  return Error::os(static_cast<int>(-platform::execute(command.program(), command.argument_vector())));
+  return Error::os_from_result(platform::execute(command.program(), command.argument_vector()));
 }
 
 }  // namespace zund

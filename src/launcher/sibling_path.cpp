@@ -22,7 +22,7 @@ std::expected<PathBuffer, Error> read_link_target(const char* link_name) {
       length = platform::read_link(link_name, bytes, size);
       return length < 0 ? std::size_t{0} : static_cast<std::size_t>(length);
     });
-    if (length < 0) return std::unexpected(Error::os(static_cast<int>(-length)));
+    if (length < 0) return std::unexpected(Error::os_from_result(length));
     // readlink cuts a long target off silently, so a full buffer may hold
     // only part of it: read the whole target again into a larger one.
     if (static_cast<std::size_t>(length) < capacity) break;

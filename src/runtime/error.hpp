@@ -11,6 +11,8 @@ class [[nodiscard]] Error {
  public:
   static constexpr Error os(int code) noexcept { return Error{code, nullptr}; }
   static constexpr Error message(const char* text) noexcept { return Error{0, text}; }
+  // From a failed call's answer, which the platform gives as the negated errno.
+  static constexpr Error os_from_result(long failed) noexcept { return os(static_cast<int>(-failed)); }
 
   constexpr bool is_os() const noexcept { return text_ == nullptr; }
   constexpr int os_code() const noexcept { return code_; }
