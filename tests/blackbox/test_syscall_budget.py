@@ -16,7 +16,7 @@ import unittest
 from harness import (BASELINE, Sandbox, launcher_syscalls, require_tool, skip_when_sanitized, startup_calls,
                      strace_command)
 
-STATIC = os.environ.get("ZUND_CLI_STATIC", "").upper() in ("1", "ON", "TRUE", "YES")
+STATIC = os.environ.get("ZUND_CLI_PLATFORM") in ("bare", "hosted-static")
 # The bare platform has no C library, so no start-up of one: from its first
 # instruction the launcher makes its own calls and nothing else.
 BARE = os.environ.get("ZUND_CLI_PLATFORM") == "bare"
@@ -110,7 +110,7 @@ class SyscallBudget(unittest.TestCase):
         self.assertTrue(readlink.startswith('"/proc/self/exe", '), readlink)
         self.assertRegex(restore, r"^SIGPIPE, \{sa_handler=SIG_DFL,")
 
-    @unittest.skipUnless(STATIC, "this build links the launcher dynamically (ZUND_CLI_STATIC=OFF)")
+    @unittest.skipUnless(STATIC, "this build links the launcher dynamically (ZUND_CLI_PLATFORM=hosted-dynamic)")
     def test_a_static_build_has_no_dynamic_loader_to_run(self):
         for program in (self.sandbox.launcher, BASELINE):
             with self.subTest(program):

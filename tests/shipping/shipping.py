@@ -97,7 +97,7 @@ def configure_product(build_dir, *options):
     """Configures and builds the product alone, tests off, into `build_dir`: with the generator, compiler,
     build type and linking of this build, and `options` (-D...) on top. Returns `build_dir`."""
     settings = [f"-G{cached('CMAKE_GENERATOR')}", "-DZUND_CLI_TESTS=OFF"]
-    for name in ("CMAKE_BUILD_TYPE", "CMAKE_CXX_COMPILER", "CMAKE_CXX_FLAGS", "ZUND_CLI_STATIC", "ZUND_CLI_PLATFORM"):
+    for name in ("CMAKE_BUILD_TYPE", "CMAKE_CXX_COMPILER", "CMAKE_CXX_FLAGS", "ZUND_CLI_PLATFORM"):
         value = cached(name)
         if value is not None:
             settings.append(f"-D{name}={value}")

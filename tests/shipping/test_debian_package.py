@@ -39,8 +39,7 @@ def assert_lintian_is_content(test, package, build_dir, launcher):
     checking build, not what is shipped): only the info-level hardening tags of a build that is not optimised
     and not linked with -z now may be added."""
     report = lintian_report(package)
-    bare = cached("ZUND_CLI_PLATFORM", build_dir) == "bare"
-    if bare or cached("ZUND_CLI_STATIC", build_dir).upper() in ("ON", "TRUE", "1", "YES"):
+    if cached("ZUND_CLI_PLATFORM", build_dir) in ("bare", "hosted-static"):
         test.assertEqual(report, [f"O: zund-cli: statically-linked-binary [{launcher}]"])
     else:
         test.assertEqual([line for line in report if not line.startswith("I: zund-cli: hardening-")], [])
