@@ -68,8 +68,10 @@ int start_and_run(InternalFailure (*main_routine)(), int argc, char** argv) {
   record_arguments(std::int64_t{argc}, argv);
 
   {
-    // The routine comes back only with an internal failure, whose report is
-    // on standard error already: releasing it is all that is left to do.
+    // The routine comes back only with an internal failure (a success ends
+    // in zund or in the exit of the failure report), and its report is on
+    // standard error already: releasing it is all that is left to do, and
+    // the status is always the internal failure's.
     const InternalFailure failure = main_routine();
   }
   platform::flush_standard_output();

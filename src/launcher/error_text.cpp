@@ -9,7 +9,7 @@ std::expected<std::string, InternalFailure> os_error_message(int code) {
   char buffer[OS_MESSAGE_BUFFER_SIZE] = {};
   // A positive result (an unknown number, a message cut to fit) still leaves
   // usable text in the buffer.
-  if (platform::os_error_message(code, buffer, sizeof buffer) < 0) {
+  if (platform::fill_error_message(code, buffer, sizeof buffer) < 0) {
     return std::unexpected(raise_internal_failure("strerror_r failure"));
   }
   const std::string_view whole{buffer, sizeof buffer};

@@ -5,13 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system.hpp"
 #include "runtime/decimal.hpp"
 #include "runtime/error.hpp"
 #include "runtime/internal_failure.hpp"
 
 namespace zund {
 
-inline constexpr std::size_t OS_MESSAGE_BUFFER_SIZE = 128;
+inline constexpr std::size_t OS_MESSAGE_BUFFER_SIZE = platform::ERROR_MESSAGE_BUFFER_SIZE;
 
 // The C library's message for an errno value, in its default locale (the
 // launcher sets none), as valid UTF-8.

@@ -3,7 +3,9 @@
 
 #include "launcher/failure_report.hpp"
 #include "launcher/launch_command.hpp"
+#include "launcher/launch_refusal.hpp"
 #include "launcher/launcher.hpp"
+#include "launcher/own_executable.hpp"
 #include "launcher/program_replacement.hpp"
 #include "launcher/sibling_path.hpp"
 #include "runtime/recorded_arguments.hpp"
@@ -23,6 +25,8 @@ std::vector<OsString> collect_arguments() {
 
 namespace {
 
+// The path buffer comes in by value and dies here, once the command holds its
+// own copy of the bytes; the sibling name dies as soon as it is in the path.
 LaunchCommand sibling_command(PathBuffer own_path) {
   {
     OsString sibling_name{SIBLING_NAME};
@@ -39,6 +43,9 @@ InternalFailure run_launcher() {
   if (!own_path) return report_launch_failure(own_path.error());
 
   LaunchCommand command = sibling_command(std::move(*own_path));
+  // The block ends the argument list before the exec: its storage is released
+  // first, and each entry's copy even sooner, moved out and dropped as soon
+  // as the command holds its own. Only the command lives on into the exec.
   {
     std::vector<OsString> arguments = collect_arguments();
     // Entry 0 is whatever name the caller chose for us; zund gets its own path
@@ -48,6 +55,7 @@ InternalFailure run_launcher() {
       add_argument(command, argument);
     }
   }
+  if (auto refused = refuse_unsafe_program(command.program()); !refused) return report_launch_failure(refused.error());
   return report_launch_failure(replace_process(command));
 }
 

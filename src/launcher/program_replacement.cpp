@@ -1,32 +1,18 @@
 #include "launcher/program_replacement.hpp"
 
-#include <cerrno>
-#include <string_view>
-
 #include "platform/system.hpp"
 
 namespace zund {
 
 Error replace_process(const LaunchCommand& command) {
-  // The launcher ignores SIGPIPE so that a closed standard error shows up as
-  // EPIPE in its own reports; an ignored disposition survives exec, and the
-  // launched program must not inherit it. It stays at the default afterwards
-  // even if the exec fails.
+  // The launcher ignores SIGPIPE so that a standard error without a reader
+  // shows up as EPIPE in its own reports; an ignored disposition survives
+  // exec, and the launched program must not inherit it. The default comes
+  // back here, right before the exec and after every refusal, so that only a
+  // failed exec itself is reported with SIGPIPE at its default; it is not set
+  // back to ignored when the exec fails.
   if (const auto set = platform::set_broken_pipe_action(platform::SignalAction::default_action); set < 0) {
     return Error::os_from_result(set);
-  }
-  // The sibling is looked for in one place only: a program name without a
-  // "/" (a link target that a fault left empty) is neither searched on PATH
-  // nor taken from the working directory.
-  if (std::string_view{command.program()}.find('/') == std::string_view::npos) return Error::os(ENOENT);
-  // A zund that leads back to this launcher (a link to it, a copy of it)
-  // would start it again, forever. The kernel names the path this process was
-  // executed by; executing that very path would only start this program once
-  // more. A link is caught in its second round, which runs by the sibling's
-  // own path.
-  if (const char* executed = platform::executed_path();
-      executed != nullptr && std::string_view{executed} == command.program()) {
-    return Error::os(ELOOP);
   }
   // Called once, whatever comes back: EINTR or ETXTBSY are the caller's to
   // judge.

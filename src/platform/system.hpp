@@ -38,14 +38,19 @@ SystemResult current_thread_id() noexcept;
 // failure.
 SystemResult execute(const char* program, char* const* argument_vector) noexcept;
 
-// The C library's text for an errno value in its default locale, as
-// XSI strerror_r gives it: returns 0 or a positive error number with text in
-// `buffer`, or a negative value when no text could be made at all.
-int os_error_message(int code, char* buffer, std::size_t size) noexcept;
+// Every text that fill_error_message gives fits a buffer of this size, its
+// terminating zero included.
+inline constexpr std::size_t ERROR_MESSAGE_BUFFER_SIZE = 128;
 
-// The path the kernel was asked to execute for this process (AT_EXECFN), or
-// null when the kernel did not say.
-const char* executed_path() noexcept;
+// Fills `buffer` with the C library's text for an errno value in its default
+// locale, as XSI strerror_r gives it: returns 0 or a positive error number
+// with text in `buffer`, or a negative value when no text could be made.
+int fill_error_message(int code, char* buffer, std::size_t size) noexcept;
+
+// The path this process was started by, as its caller wrote it (AT_EXECFN,
+// no link resolved, unlike /proc/self/exe), or null when the kernel did not
+// say.
+const char* invocation_path() noexcept;
 
 // A block of `size` bytes aligned to `alignment` (a power of two no larger
 // than a page), or null when there is no memory for it.
@@ -56,6 +61,13 @@ void release(void* block) noexcept;
 void flush_standard_output() noexcept;
 
 [[noreturn]] void exit_process(int status) noexcept;
+
+// Supplied by the program above this floor, as main is: the ends that the
+// standard library's own failure hooks take where no C++ runtime library is
+// linked. The one ends with the memory-exhaustion report, the other with the
+// internal-failure report and its status.
+[[noreturn]] void end_for_memory_exhaustion(std::size_t size) noexcept;
+[[noreturn]] void end_for_internal_failure(const char* what) noexcept;
 // Ends the process by SIGABRT, whatever disposition or mask it inherited.
 [[noreturn]] void abort_process() noexcept;
 

@@ -35,4 +35,9 @@ InternalFailure raise_internal_failure(std::string message, std::source_location
   return InternalFailure{std::move(message)};
 }
 
+void platform::end_for_internal_failure(const char* what) noexcept {
+  { const InternalFailure failure = raise_internal_failure(what); }
+  platform::exit_process(INTERNAL_FAILURE_STATUS);
+}
+
 }  // namespace zund

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "launcher/error_text.hpp"
-
-extern "C" int __xpg_strerror_r(int code, char* buffer, std::size_t length) noexcept;
+#include "platform/hosted/xsi_strerror.hpp"
 
 namespace zund::platform::bare {
 namespace {
@@ -35,14 +34,14 @@ TEST(ErrorMessages, AgreeWithTheCLibraryForEveryNumber) {
   for (int code = -5000; code <= 5000; ++code) codes.push_back(code);
   for (const int code : codes) {
     const Answer library = ask(__xpg_strerror_r, code, OS_MESSAGE_BUFFER_SIZE);
-    ASSERT_EQ(ask(write_error_message, code, OS_MESSAGE_BUFFER_SIZE), library) << "errno " << code;
+    ASSERT_EQ(ask(xsi_strerror, code, OS_MESSAGE_BUFFER_SIZE), library) << "errno " << code;
   }
 }
 
 TEST(ErrorMessages, CutToASmallBufferAsTheCLibraryCutsThem) {
   for (const int code : {ENOENT, EACCES, 0, 4242, -7, INT_MIN}) {
     for (const std::size_t size : {0, 1, 2, 10, 14, 15, 16}) {
-      EXPECT_EQ(ask(write_error_message, code, size), ask(__xpg_strerror_r, code, size))
+      EXPECT_EQ(ask(xsi_strerror, code, size), ask(__xpg_strerror_r, code, size))
           << "errno " << code << " into " << size << " bytes";
     }
   }

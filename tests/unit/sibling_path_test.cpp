@@ -76,22 +76,5 @@ TEST(RemoveLastComponent, NeverRemovesTheLeadingPart) {
   EXPECT_EQ(path, ".");
 }
 
-TEST(ReadLinkTarget, ReadsTheOwnExecutable) {
-  const auto target = read_link_target(OWN_EXECUTABLE_LINK);
-  ASSERT_TRUE(target.has_value());
-  EXPECT_TRUE(target->starts_with('/'));
-  EXPECT_TRUE(target->ends_with("/zund_cli_unit_tests"));
-}
-
-TEST(ReadLinkTarget, KeepsTheErrnoOfAFailedRead) {
-  const auto not_a_link = read_link_target("/");
-  ASSERT_FALSE(not_a_link.has_value());
-  EXPECT_EQ(not_a_link.error(), Error::os(EINVAL));
-  // Only the own-executable lookup turns ENOENT into the /proc message.
-  const auto missing = read_link_target("/nonexistent/link");
-  ASSERT_FALSE(missing.has_value());
-  EXPECT_EQ(missing.error(), Error::os(ENOENT));
-}
-
 }  // namespace
 }  // namespace zund

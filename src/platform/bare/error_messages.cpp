@@ -7,8 +7,6 @@ namespace zund::platform::bare {
 
 namespace {
 
-constexpr std::string_view UNKNOWN_PREFIX{"Unknown error "};
-
 // Copies as much as fits with room for the terminating zero; false if cut.
 bool copy_text(std::string_view text, char*& at, char* end) noexcept {
   bool whole = true;
@@ -24,7 +22,7 @@ bool copy_text(std::string_view text, char*& at, char* end) noexcept {
 
 }  // namespace
 
-int write_error_message(int code, char* buffer, std::size_t size) noexcept {
+int xsi_strerror(int code, char* buffer, std::size_t size) noexcept {
   const std::string_view known = known_error_message(code);
   if (size == 0) return known.empty() ? EINVAL : ERANGE;
   char* at = buffer;
@@ -35,7 +33,7 @@ int write_error_message(int code, char* buffer, std::size_t size) noexcept {
   } else {
     char digits[16];
     const auto number = std::to_chars(digits, digits + sizeof digits, code);
-    (void)(copy_text(UNKNOWN_PREFIX, at, end) && copy_text({digits, number.ptr}, at, end));
+    (void)(copy_text(UNKNOWN_ERROR_PREFIX, at, end) && copy_text({digits, number.ptr}, at, end));
   }
   *at = '\0';
   // As the C library answers: an unknown number is EINVAL whether or not its

@@ -9,9 +9,13 @@ namespace zund::platform::bare {
 // time; an empty view where it has no text of its own.
 std::string_view known_error_message(int code) noexcept;
 
+// How the C library names a number without a text of its own: this, then
+// the number in decimal.
+inline constexpr std::string_view UNKNOWN_ERROR_PREFIX{"Unknown error "};
+
 // What XSI strerror_r gives: the text cut to fit `size` with a terminating
 // zero, 0 when it was known and whole, EINVAL for a number without a text
-// ("Unknown error N", as the C library writes it), ERANGE when cut.
-int write_error_message(int code, char* buffer, std::size_t size) noexcept;
+// (UNKNOWN_ERROR_PREFIX and the number), ERANGE when cut.
+int xsi_strerror(int code, char* buffer, std::size_t size) noexcept;
 
 }  // namespace zund::platform::bare

@@ -3,7 +3,7 @@
 // text from the C library in its default locale (no setlocale is called) and
 // fails, so that the build fails, if the table would not say exactly what the
 // C library says: every number without a text of its own must read
-// "Unknown error N", and every text must fit the launcher's message buffer.
+// "Unknown error N", and every text must fit the platform's message buffer.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -11,14 +11,16 @@
 #include <string>
 #include <vector>
 
-extern "C" int __xpg_strerror_r(int code, char* buffer, std::size_t length) noexcept;
+#include "platform/bare/error_messages.hpp"
+#include "platform/hosted/xsi_strerror.hpp"
+#include "platform/system.hpp"
 
 namespace {
 
 constexpr int FIRST_CHECKED = -5000;
 constexpr int LAST_CHECKED = 5000;
-// The launcher's OS_MESSAGE_BUFFER_SIZE: a text must fit with its zero byte.
-constexpr std::size_t MESSAGE_BUFFER_SIZE = 128;
+// A text must fit with its zero byte.
+constexpr std::size_t MESSAGE_BUFFER_SIZE = zund::platform::ERROR_MESSAGE_BUFFER_SIZE;
 
 std::string text_of(int code, int& result) {
   char buffer[4096] = {};
@@ -55,7 +57,7 @@ int main() {
   for (const int code : codes) {
     int result = 0;
     const std::string text = text_of(code, result);
-    const std::string unknown = "Unknown error " + std::to_string(code);
+    const std::string unknown = std::string{zund::platform::bare::UNKNOWN_ERROR_PREFIX} + std::to_string(code);
     if (text.size() >= MESSAGE_BUFFER_SIZE) {
       (void)std::fprintf(stderr, "error %d: its text (%zu bytes) does not fit %zu bytes\n", code, text.size(),
                          MESSAGE_BUFFER_SIZE);

@@ -45,21 +45,6 @@ extern "C" [[noreturn]] void zund_start_process(long* initial_stack) noexcept {
 
 namespace zund::platform {
 
-const char* executed_path() noexcept { return bare::execfn; }
+const char* invocation_path() noexcept { return bare::execfn; }
 
 }  // namespace zund::platform
-
-// The stack pointer is 16-byte aligned at entry, as the ABI wants it before a
-// call; the frame pointer is cleared so that no backtrace walks past here.
-asm(R"(
-  .text
-  .globl _start
-  .type _start, @function
-_start:
-  xor %ebp, %ebp
-  mov %rsp, %rdi
-  and $-16, %rsp
-  call zund_start_process
-  ud2
-  .size _start, . - _start
-)");

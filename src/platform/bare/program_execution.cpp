@@ -1,8 +1,8 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "platform/arch/system_call.hpp"
 #include "platform/bare/process_start.hpp"
-#include "platform/bare/system_call.hpp"
 #include "platform/system.hpp"
 
 namespace zund::platform {

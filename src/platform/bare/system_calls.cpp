@@ -1,6 +1,6 @@
 // Each call is one system call, its answer handed back as the kernel gave it.
+#include "platform/arch/system_call.hpp"
 #include "platform/bare/error_messages.hpp"
-#include "platform/bare/system_call.hpp"
 #include "platform/system.hpp"
 
 namespace zund::platform {
@@ -62,8 +62,8 @@ SystemResult write(int descriptor, const void* bytes, std::size_t length) noexce
 
 SystemResult current_thread_id() noexcept { return system_call(bare::SYS_GETTID); }
 
-int os_error_message(int code, char* buffer, std::size_t size) noexcept {
-  return bare::write_error_message(code, buffer, size);
+int fill_error_message(int code, char* buffer, std::size_t size) noexcept {
+  return bare::xsi_strerror(code, buffer, size);
 }
 
 void flush_standard_output() noexcept {

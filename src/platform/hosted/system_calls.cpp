@@ -12,11 +12,8 @@
 
 #include <stdio_ext.h>
 
+#include "platform/hosted/xsi_strerror.hpp"
 #include "platform/system.hpp"
-
-// With _GNU_SOURCE (which g++ always defines) <cstring> declares the GNU
-// strerror_r, which may ignore the buffer; the XSI one always fills it.
-extern "C" int __xpg_strerror_r(int code, char* buffer, std::size_t length) noexcept;
 
 namespace zund::platform {
 
@@ -61,9 +58,11 @@ SystemResult execute(const char* program, char* const* argument_vector) noexcept
   return -errno;
 }
 
-int os_error_message(int code, char* buffer, std::size_t size) noexcept { return __xpg_strerror_r(code, buffer, size); }
+int fill_error_message(int code, char* buffer, std::size_t size) noexcept {
+  return __xpg_strerror_r(code, buffer, size);
+}
 
-const char* executed_path() noexcept {
+const char* invocation_path() noexcept {
   // The auxiliary vector holds the address as a number.
   return reinterpret_cast<const char*>(::getauxval(AT_EXECFN));  // NOLINT(performance-no-int-to-ptr)
 }

@@ -1,0 +1,25 @@
+# Each floor of the source tree is a library with an include root of its own,
+# made of symbolic links in the build tree: a floor's root holds only its own
+# headers, and a library sees only the roots of the floors it links. An
+# #include of a higher floor's header then fails to compile.
+#
+#   zund_cli_include_root(TARGET SCOPE NAME=PATH...)
+#
+# gives TARGET (with SCOPE: PUBLIC, PRIVATE or INTERFACE) a root in which each
+# NAME (such as runtime, or platform/system.hpp) is a link to PATH. Paths in
+# diagnostics and debug information then name the source tree, not the root.
+function(zund_cli_include_root target scope)
+  set(root ${PROJECT_BINARY_DIR}/include-roots/${target})
+  foreach(entry IN LISTS ARGN)
+    string(FIND "${entry}" "=" split)
+    string(SUBSTRING "${entry}" 0 ${split} name)
+    math(EXPR split "${split} + 1")
+    string(SUBSTRING "${entry}" ${split} -1 path)
+    get_filename_component(parent ${root}/${name} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${path} ${root}/${name} SYMBOLIC)
+    file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${path})
+    target_compile_options(${target} ${scope} "-ffile-prefix-map=${root}/${name}=${shown}")
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()

@@ -1,0 +1,26 @@
+#include "launcher/launch_refusal.hpp"
+
+#include <cerrno>
+
+#include "platform/system.hpp"
+
+namespace zund {
+
+std::expected<void, Error> refuse_unsafe_program(std::string_view program) {
+  // The sibling is looked for in one place only: a program name without a
+  // "/" (a link target that a fault left empty) is neither searched on PATH
+  // nor taken from the working directory.
+  if (program.find('/') == std::string_view::npos) return std::unexpected(Error::os(ENOENT));
+  // A zund that leads back to this launcher (a link to it, a copy of it)
+  // would start it again, forever. The kernel names the path this process was
+  // started by; executing that very path would only start this program once
+  // more. The whole path must match: a launcher named "zun" beside "zund" is
+  // no loop. A link is caught in its second round, which runs by the
+  // sibling's own path.
+  if (const char* invoked = platform::invocation_path(); invoked != nullptr && std::string_view{invoked} == program) {
+    return std::unexpected(Error::os(ELOOP));
+  }
+  return {};
+}
+
+}  // namespace zund

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <expected>
+#include <string_view>
+
+#include "runtime/error.hpp"
+
+namespace zund {
+
+// Refuses a program that must not be executed, before anything about the
+// process is changed for the exec: one without a "/" (ENOENT), and the very
+// path this process was started by (ELOOP).
+[[nodiscard]] std::expected<void, Error> refuse_unsafe_program(std::string_view program);
+
+}  // namespace zund
