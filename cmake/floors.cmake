@@ -6,8 +6,9 @@
 #   zund_cli_include_root(TARGET SCOPE NAME=PATH...)
 #
 # gives TARGET (with SCOPE: PUBLIC, PRIVATE or INTERFACE) a root in which each
-# NAME (such as runtime, or platform/system.hpp) is a link to PATH. Paths in
-# diagnostics and debug information then name the source tree, not the root.
+# NAME (such as runtime, or platform/system.hpp) is a link to PATH. Source
+# locations and debug information name the file in the source tree, as if
+# reached without the root.
 function(zund_cli_include_root target scope)
   set(root ${PROJECT_BINARY_DIR}/include-roots/${target})
   foreach(entry IN LISTS ARGN)

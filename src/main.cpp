@@ -5,9 +5,8 @@
 #include "platform/system.hpp"
 #include "runtime/descriptor_output.hpp"
 #include "runtime/internal_failure.hpp"
-#include "runtime/recorded_arguments.hpp"
 #include "runtime/retry.hpp"
-#include "runtime/thread_name.hpp"
+#include "runtime/start_record.hpp"
 
 namespace zund {
 
@@ -56,8 +55,7 @@ void repair_standard_descriptors() {
   }
 }
 
-int start_and_run(InternalFailure (*main_routine)(), int argc, char** argv) {
-  name_current_thread("main");
+int start_and_run(InternalFailure (*main_routine)(const StartRecord&), int argc, char** argv, char** envp) {
   repair_standard_descriptors();
   // While the launcher runs, a standard error without a reader must come back
   // as EPIPE so that it can be reported, not kill the process unseen.
@@ -65,14 +63,16 @@ int start_and_run(InternalFailure (*main_routine)(), int argc, char** argv) {
     (void)write_all(STANDARD_ERROR, "zund-cli: failed to ignore the broken-pipe signal (SIGPIPE)\n");
     platform::abort_process();
   }
-  record_arguments(std::int64_t{argc}, argv);
+  // Everything the launcher reads of how the process was started, on this
+  // frame, which outlives it.
+  const StartRecord start{std::int64_t{argc}, argv, envp, platform::invocation_path(envp)};
 
   {
     // The routine comes back only with an internal failure (a success ends
     // in zund or in the exit of the failure report), and its report is on
     // standard error already: releasing it is all that is left to do, and
     // the status is always the internal failure's.
-    const InternalFailure failure = main_routine();
+    const InternalFailure failure = main_routine(start);
   }
   platform::flush_standard_output();
   return INTERNAL_FAILURE_STATUS;
@@ -80,4 +80,4 @@ int start_and_run(InternalFailure (*main_routine)(), int argc, char** argv) {
 
 }  // namespace zund
 
-int main(int argc, char** argv) { return zund::start_and_run(zund::run_launcher, argc, argv); }
+int main(int argc, char** argv, char** envp) { return zund::start_and_run(zund::run_launcher, argc, argv, envp); }

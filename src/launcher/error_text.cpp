@@ -10,7 +10,7 @@ std::expected<std::string, InternalFailure> os_error_message(int code) {
   // A positive result (an unknown number, a message cut to fit) still leaves
   // usable text in the buffer.
   if (platform::fill_error_message(code, buffer, sizeof buffer) < 0) {
-    return std::unexpected(raise_internal_failure("strerror_r failure"));
+    return std::unexpected(raise_internal_failure(RaisePlace::here(), "strerror_r failure"));
   }
   const std::string_view whole{buffer, sizeof buffer};
   return to_utf8_lossy(whole.substr(0, whole.find('\0')));

@@ -26,7 +26,7 @@ std::expected<void, InternalFailure> write_piece(std::string_view piece) {
   if (written) return {};
   auto text = error_text(written.error());
   if (!text) return std::unexpected(std::move(text.error()));
-  return std::unexpected(raise_internal_failure("failed printing to stderr: " + *text));
+  return std::unexpected(raise_internal_failure(RaisePlace::here(), "failed printing to stderr: " + *text));
 }
 
 // Each piece is written before the next one is produced, so nothing of the

@@ -1,32 +1,43 @@
 #pragma once
 
-#include <string_view>
-#include <vector>
+#include <cstddef>
+
+#include "launcher/path_buffer.hpp"
+#include "runtime/small_vector.hpp"
 
 namespace zund {
 
-// The program to execute and the argument vector it will receive, already in
-// the zero-terminated form that execvp takes. It owns every string.
+// Room for this many entries of the argument vector sits inside the command:
+// a launch with a dozen arguments needs no allocation at all.
+inline constexpr std::size_t ARGUMENT_VECTOR_INLINE_CAPACITY = 16;
+
+// The program to execute and the argument vector it will receive, in the
+// zero-terminated form that execve takes. It copies no bytes: the program is
+// the caller's path buffer, zero-terminated in place, and each argument is a
+// string the caller keeps alive (the kernel's own, on the initial stack), so
+// its memory is one pointer per argument whatever their lengths.
 class LaunchCommand {
  public:
   LaunchCommand(const LaunchCommand&) = delete;
   LaunchCommand& operator=(const LaunchCommand&) = delete;
-  ~LaunchCommand();
 
   const char* program() const noexcept { return program_; }
-  // Element 0 is the program path again; the last element is a null pointer.
+  // Element 0 is the program path; the last element is a null pointer.
   char* const* argument_vector() const noexcept { return arguments_.data(); }
 
  private:
-  explicit LaunchCommand(std::string_view program);
-  friend LaunchCommand make_launch_command(std::string_view program);
-  friend void add_argument(LaunchCommand& command, std::string_view argument);
+  LaunchCommand(PathBuffer& program, std::size_t expected_arguments);
+  friend LaunchCommand make_launch_command(PathBuffer& program, std::size_t expected_arguments);
+  friend void add_argument(LaunchCommand& command, char* argument);
 
   char* program_;
-  std::vector<char*> arguments_;
+  SmallVector<char*, ARGUMENT_VECTOR_INLINE_CAPACITY> arguments_;
 };
 
-LaunchCommand make_launch_command(std::string_view program);
-void add_argument(LaunchCommand& command, std::string_view argument);
+// A command for `program`, which must outlive it and is not changed again,
+// with room reserved for `expected_arguments` calls of add_argument: a
+// known count takes one allocation at most, however large.
+LaunchCommand make_launch_command(PathBuffer& program, std::size_t expected_arguments = 0);
+void add_argument(LaunchCommand& command, char* argument);
 
 }  // namespace zund

@@ -2,11 +2,9 @@
 
 #include <cerrno>
 
-#include "platform/system.hpp"
-
 namespace zund {
 
-std::expected<void, Error> refuse_unsafe_program(std::string_view program) {
+std::expected<void, Error> refuse_unsafe_program(std::string_view program, const char* invocation_path) {
   // The sibling is looked for in one place only: a program name without a
   // "/" (a link target that a fault left empty) is neither searched on PATH
   // nor taken from the working directory.
@@ -17,7 +15,7 @@ std::expected<void, Error> refuse_unsafe_program(std::string_view program) {
   // more. The whole path must match: a launcher named "zun" beside "zund" is
   // no loop. A link is caught in its second round, which runs by the
   // sibling's own path.
-  if (const char* invoked = platform::invocation_path(); invoked != nullptr && std::string_view{invoked} == program) {
+  if (invocation_path != nullptr && std::string_view{invocation_path} == program) {
     return std::unexpected(Error::os(ELOOP));
   }
   return {};

@@ -9,7 +9,7 @@ namespace zund {
 
 // Refuses a program that must not be executed, before anything about the
 // process is changed for the exec: one without a "/" (ENOENT), and the very
-// path this process was started by (ELOOP).
-[[nodiscard]] std::expected<void, Error> refuse_unsafe_program(std::string_view program);
+// path this process was started by, `invocation_path` (ELOOP).
+[[nodiscard]] std::expected<void, Error> refuse_unsafe_program(std::string_view program, const char* invocation_path);
 
 }  // namespace zund

@@ -1,62 +1,42 @@
-#include <cstring>
-#include <utility>
+#include <cstddef>
 
 #include "launcher/failure_report.hpp"
 #include "launcher/launch_command.hpp"
 #include "launcher/launch_refusal.hpp"
 #include "launcher/launcher.hpp"
 #include "launcher/own_executable.hpp"
+#include "launcher/path_buffer.hpp"
 #include "launcher/program_replacement.hpp"
 #include "launcher/sibling_path.hpp"
-#include "runtime/recorded_arguments.hpp"
+#include "runtime/os_string.hpp"
 
 namespace zund {
 
-std::vector<OsString> collect_arguments() {
-  const RecordedArguments recorded = recorded_arguments();
-  std::vector<OsString> arguments;
-  arguments.reserve(static_cast<std::size_t>(recorded.count));
-  for (std::int64_t index = 0; index < recorded.count; ++index) {
-    const char* entry = recorded.vector[index];
-    arguments.emplace_back(entry, std::strlen(entry));
-  }
-  return arguments;
+std::span<char* const> collect_arguments(const StartRecord& start) noexcept {
+  return {start.arguments, static_cast<std::size_t>(start.argument_count)};
 }
 
-namespace {
-
-// The path buffer comes in by value and dies here, once the command holds its
-// own copy of the bytes; the sibling name dies as soon as it is in the path.
-LaunchCommand sibling_command(PathBuffer own_path) {
+InternalFailure run_launcher(const StartRecord& start) {
+  // The own path, then the sibling's, and at last the program string of the
+  // command: one buffer on this frame, which lives until the exec.
+  PathBuffer path;
+  if (auto located = locate_own_executable(path); !located) return report_launch_failure(located.error());
   {
     OsString sibling_name{SIBLING_NAME};
     sibling_name.append(EXECUTABLE_SUFFIX);
-    replace_file_name(own_path, sibling_name);
+    replace_file_name(path, sibling_name);
   }
-  return make_launch_command(own_path);
-}
 
-}  // namespace
+  const std::span<char* const> arguments = collect_arguments(start);
+  LaunchCommand command = make_launch_command(path, arguments.empty() ? 0 : arguments.size() - 1);
+  // Entry 0 is whatever name the caller chose for us; zund gets its own path
+  // in that place instead.
+  for (std::size_t index = 1; index < arguments.size(); ++index) add_argument(command, arguments[index]);
 
-InternalFailure run_launcher() {
-  auto own_path = locate_own_executable();
-  if (!own_path) return report_launch_failure(own_path.error());
-
-  LaunchCommand command = sibling_command(std::move(*own_path));
-  // The block ends the argument list before the exec: its storage is released
-  // first, and each entry's copy even sooner, moved out and dropped as soon
-  // as the command holds its own. Only the command lives on into the exec.
-  {
-    std::vector<OsString> arguments = collect_arguments();
-    // Entry 0 is whatever name the caller chose for us; zund gets its own path
-    // in that place instead.
-    for (std::size_t index = 1; index < arguments.size(); ++index) {
-      const OsString argument = std::move(arguments[index]);
-      add_argument(command, argument);
-    }
+  if (auto refused = refuse_unsafe_program(command.program(), start.invocation_path); !refused) {
+    return report_launch_failure(refused.error());
   }
-  if (auto refused = refuse_unsafe_program(command.program()); !refused) return report_launch_failure(refused.error());
-  return report_launch_failure(replace_process(command));
+  return report_launch_failure(replace_process(command, start.environment));
 }
 
 }  // namespace zund

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "runtime/internal_failure.hpp"
-#include "runtime/os_string.hpp"
+#include "runtime/start_record.hpp"
 
 namespace zund {
 
@@ -17,10 +17,10 @@ inline constexpr std::string_view EXECUTABLE_SUFFIX{""};
 // routine returns at all only when writing that line failed, and what it
 // returns is always that internal failure, for the process entry to end on:
 // there is no success value to return.
-InternalFailure run_launcher();
+InternalFailure run_launcher(const StartRecord& start);
 
-// Owned copies of the arguments recorded at start, the launcher's own name
-// included, byte for byte.
-std::vector<OsString> collect_arguments();
+// The arguments recorded at start, the launcher's own name included, as the
+// kernel placed them: each entry is its zero-terminated bytes, unconverted.
+std::span<char* const> collect_arguments(const StartRecord& start) noexcept;
 
 }  // namespace zund

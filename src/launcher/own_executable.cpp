@@ -6,29 +6,29 @@
 
 namespace zund {
 
-std::expected<PathBuffer, Error> locate_own_executable() {
-  auto target = read_link_target(OWN_EXECUTABLE_LINK);
+std::expected<void, Error> locate_own_executable(PathBuffer& path) {
+  auto read = read_link_target(OWN_EXECUTABLE_LINK, path);
   // Without /proc the link itself is missing; say that instead of a bare
   // "No such file or directory", which would seem to be about zund.
-  if (!target && target.error() == Error::os(ENOENT)) return std::unexpected(PROC_MISSING_ERROR);
-  return target;
+  if (!read && read.error() == Error::os(ENOENT)) return std::unexpected(PROC_MISSING_ERROR);
+  return read;
 }
 
-std::expected<PathBuffer, Error> read_link_target(const char* link_name) {
-  PathBuffer target;
-  for (std::size_t capacity = LINK_BUFFER_INITIAL_CAPACITY;; capacity *= 2) {
-    platform::SystemResult length = 0;
-    target.resize_and_overwrite(capacity, [&](char* bytes, std::size_t size) {
-      length = platform::read_link(link_name, bytes, size);
-      return length < 0 ? std::size_t{0} : static_cast<std::size_t>(length);
-    });
+std::expected<void, Error> read_link_target(const char* link_name, PathBuffer& target) {
+  // The first read goes into the LINK_BUFFER_INITIAL_CAPACITY bytes that the
+  // buffer holds in place; only a target that fills them takes more room.
+  target.set_size(0);
+  for (;;) {
+    const platform::SystemResult length = platform::read_link(link_name, target.data(), target.capacity());
     if (length < 0) return std::unexpected(Error::os_from_result(length));
+    if (static_cast<std::size_t>(length) < target.capacity()) {
+      target.set_size(static_cast<std::size_t>(length));
+      return {};
+    }
     // readlink cuts a long target off silently, so a full buffer may hold
-    // only part of it: read the whole target again into a larger one.
-    if (static_cast<std::size_t>(length) < capacity) break;
+    // only part of it: read the whole target again into one twice as large.
+    target.reserve(target.capacity() * 2);
   }
-  target.shrink_to_fit();
-  return target;
 }
 
 }  // namespace zund

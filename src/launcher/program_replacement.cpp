@@ -4,7 +4,7 @@
 
 namespace zund {
 
-Error replace_process(const LaunchCommand& command) {
+Error replace_process(const LaunchCommand& command, char** environment) {
   // The launcher ignores SIGPIPE so that a standard error without a reader
   // shows up as EPIPE in its own reports; an ignored disposition survives
   // exec, and the launched program must not inherit it. The default comes
@@ -16,7 +16,7 @@ Error replace_process(const LaunchCommand& command) {
   }
   // Called once, whatever comes back: EINTR or ETXTBSY are the caller's to
   // judge.
-  return Error::os_from_result(platform::execute(command.program(), command.argument_vector()));
+  return Error::os_from_result(platform::execute(command.program(), command.argument_vector(), environment));
 }
 
 }  // namespace zund

@@ -5,8 +5,8 @@
 
 namespace zund {
 
-// Becomes the program of `command`. Returns only when that cannot be done,
-// with the reason.
-Error replace_process(const LaunchCommand& command);
+// Becomes the program of `command`, under `environment`, the environment the
+// process received. Returns only when that cannot be done, with the reason.
+Error replace_process(const LaunchCommand& command, char** environment);
 
 }  // namespace zund

@@ -59,7 +59,7 @@ void remove_last_component(PathBuffer& path) {
     if (!is_skipped(std::string_view{path}.substr(begin, cut - begin))) break;
     cut = cut_before(lead, begin);
   }
-  path.resize(cut);
+  path.set_size(cut);
 }
 
 void append_component(PathBuffer& path, std::string_view name) {

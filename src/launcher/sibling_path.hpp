@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "runtime/os_string.hpp"
+#include "launcher/path_buffer.hpp"
 
 // Pure editing of a path's bytes: nothing here asks the system anything.
 namespace zund {

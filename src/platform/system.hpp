@@ -32,11 +32,10 @@ SystemResult read_link(const char* path, char* buffer, std::size_t size) noexcep
 SystemResult write(int descriptor, const void* bytes, std::size_t length) noexcept;
 SystemResult current_thread_id() noexcept;
 
-// Replaces the process image with `program`, which holds a "/", under the
-// process environment as it was received. A file the kernel refuses as not
-// executable (ENOEXEC) is handed to /bin/sh, as execvp does. Returns only on
-// failure.
-SystemResult execute(const char* program, char* const* argument_vector) noexcept;
+// Replaces the process image with `program`, which holds a "/", under
+// `environment`. A file the kernel refuses as not executable (ENOEXEC) is
+// handed to /bin/sh, as execvp does. Returns only on failure.
+SystemResult execute(const char* program, char* const* argument_vector, char** environment) noexcept;
 
 // Every text that fill_error_message gives fits a buffer of this size, its
 // terminating zero included.
@@ -49,8 +48,9 @@ int fill_error_message(int code, char* buffer, std::size_t size) noexcept;
 
 // The path this process was started by, as its caller wrote it (AT_EXECFN,
 // no link resolved, unlike /proc/self/exe), or null when the kernel did not
-// say.
-const char* invocation_path() noexcept;
+// say. `environment` is the one the process received: on the initial stack,
+// the kernel's auxiliary vector follows it.
+const char* invocation_path(char** environment) noexcept;
 
 // A block of `size` bytes aligned to `alignment` (a power of two no larger
 // than a page), or null when there is no memory for it.

@@ -20,10 +20,23 @@ class [[nodiscard]] InternalFailure {
   std::string message_;
 };
 
+// Where a failure was raised: RaisePlace::here(), written at the raise, takes
+// it from std::source_location while the program is compiled. A
+// std::source_location kept until run time would be an object in writable
+// data (so GCC places it), and the release binary has none.
+struct RaisePlace {
+  const char* file;
+  unsigned line;
+  unsigned column;
+
+  static consteval RaisePlace here(std::source_location where = std::source_location::current()) noexcept {
+    return {where.file_name(), where.line(), where.column()};
+  }
+};
+
 // Writes the report to descriptor 2 (an empty line; the thread, its kernel
 // id and the place of the raise; the message), ignoring write errors, and
 // gives the failure to hand back.
-InternalFailure raise_internal_failure(std::string message,
-                                       std::source_location where = std::source_location::current()) noexcept;
+InternalFailure raise_internal_failure(RaisePlace where, std::string message) noexcept;
 
 }  // namespace zund

@@ -15,10 +15,11 @@ from harness import (SIGABRT, Sandbox, killed_by, launcher_syscalls, require_too
 
 BARE = os.environ.get("ZUND_CLI_PLATFORM") == "bare"
 MEMORY_LINE = re.compile(rb"\Amemory allocation of \d+ bytes failed\n\Z")
-# Twelve arguments of 100,000 bytes: the launcher's copies of them need far
-# more than its own image and stack, so there is a range of address-space
-# limits under which it starts but cannot copy them.
-LARGE_ARGUMENTS = [("%02d" % index) * 50000 for index in range(12)]
+# 150,000 one-byte arguments: the argument vector of zund, one pointer per
+# argument (1.2 MB), is the one block the launcher allocates that grows with
+# them, so there is a range of address-space limits under which it starts but
+# cannot make that block. (Long arguments cost it nothing: it copies none.)
+LARGE_ARGUMENTS = [str(index % 10) for index in range(150000)]
 
 
 def ignore_and_block_sigabrt():

@@ -21,9 +21,9 @@ void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << testing::PrintTo
 class ReplaceFileName : public testing::TestWithParam<ReplaceCase> {};
 
 TEST_P(ReplaceFileName, GivesTheSiblingPath) {
-  PathBuffer path = GetParam().before;
+  PathBuffer path{GetParam().before};
   replace_file_name(path, "zund");
-  EXPECT_EQ(path, GetParam().after) << "from " << testing::PrintToString(GetParam().before);
+  EXPECT_EQ(path.view(), GetParam().after) << "from " << testing::PrintToString(GetParam().before);
 }
 
 // One case per line reads as a table; keep it so.
@@ -56,24 +56,24 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 TEST(AppendComponent, LooksOnlyAtTheLastByte) {
-  PathBuffer path = "/opt";
+  PathBuffer path{"/opt"};
   append_component(path, "zund");
-  EXPECT_EQ(path, "/opt/zund");
+  EXPECT_EQ(path.view(), "/opt/zund");
   path = "/opt/";
   append_component(path, "zund");
-  EXPECT_EQ(path, "/opt/zund");
+  EXPECT_EQ(path.view(), "/opt/zund");
   path = "";
   append_component(path, "zund");
-  EXPECT_EQ(path, "zund");
+  EXPECT_EQ(path.view(), "zund");
 }
 
 TEST(RemoveLastComponent, NeverRemovesTheLeadingPart) {
-  PathBuffer path = "/zund-cli";
+  PathBuffer path{"/zund-cli"};
   remove_last_component(path);
-  EXPECT_EQ(path, "/");
+  EXPECT_EQ(path.view(), "/");
   path = "./zund-cli";
   remove_last_component(path);
-  EXPECT_EQ(path, ".");
+  EXPECT_EQ(path.view(), ".");
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// Allocation without a C library: the few small blocks of a launch come from
-// an arena in the program's own writable page, larger or later ones from
-// mmap, each mapping carrying its length just before the block.
+// Allocation without a C library: each block is a mapping of its own, which
+// carries its start and length just before the block. The launch itself
+// allocates nothing in the ordinary case (its buffers live on the stack), so
+// what comes here is rare: a link target longer than its first buffer, many
+// arguments, the texts of a failure report. A program without writable data
+// of its own has nowhere to keep a free list, and needs none.
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/arch/system_call.hpp"
-#include "platform/bare/arena.hpp"
 #include "platform/system.hpp"
 
 namespace zund::platform {
@@ -14,13 +16,8 @@ namespace {
 
 constexpr std::size_t PAGE_SIZE = 4096;
 constexpr long MAX_ERRNO = 4095;
-// With the program's other few variables, the arena fits in one page: a
-// launch touches one page of writable memory, whose first write is a fault.
-constexpr std::size_t ARENA_SIZE = 3072;
 constexpr long PROT_READ_WRITE = 0x1 | 0x2;
 constexpr long MAP_PRIVATE_ANONYMOUS = 0x02 | 0x20;
-
-constinit bare::Arena<ARENA_SIZE> arena{};
 
 struct MappingHeader {
   void* start;
@@ -48,13 +45,10 @@ void* map_block(std::size_t size, std::size_t alignment) noexcept {
 
 }  // namespace
 
-void* allocate(std::size_t size, std::size_t alignment) noexcept {
-  if (void* block = arena.take(size, alignment)) return block;
-  return map_block(size, alignment);
-}
+void* allocate(std::size_t size, std::size_t alignment) noexcept { return map_block(size, alignment); }
 
 void release(void* block) noexcept {
-  if (block == nullptr || arena.owns(block)) return;
+  if (block == nullptr) return;
   const MappingHeader header = static_cast<MappingHeader*>(block)[-1];
   (void)bare::system_call(bare::SYS_MUNMAP, bare::word(header.start), static_cast<long>(header.length));
 }

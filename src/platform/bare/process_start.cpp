@@ -2,23 +2,20 @@
 // initial stack holding argc, the argument vector, the environment and the
 // auxiliary vector, one after the other. Nothing runs before main: there are
 // no constructors to call (the build has none, and a test checks that the
-// binary carries no .init_array), no thread-local storage and no relocations.
-#include "platform/bare/process_start.hpp"
-
+// binary carries no .init_array), no thread-local storage, no relocations,
+// and no variable of the program's own to set up: everything main needs is
+// on the stack, and main hands it down.
 #include "platform/system.hpp"
 
 // The program's main, under the name it has in every C runtime.
-extern "C" int program_main(int argc, char** argv) __asm__("main");
+extern "C" int program_main(int argc, char** argv, char** envp) __asm__("main");
 
-namespace zund::platform::bare {
+namespace zund::platform {
 
 namespace {
 
 constexpr unsigned long AUXV_END = 0;
 constexpr unsigned long AUXV_EXECFN = 31;
-
-constinit char** environment = nullptr;
-constinit const char* execfn = nullptr;
 
 struct AuxiliaryEntry {
   unsigned long type;
@@ -27,24 +24,19 @@ struct AuxiliaryEntry {
 
 }  // namespace
 
-char** process_environment() noexcept { return environment; }
-
 extern "C" [[noreturn]] void zund_start_process(long* initial_stack) noexcept {
   const int argc = static_cast<int>(initial_stack[0]);
   char** argv = reinterpret_cast<char**>(initial_stack + 1);
-  environment = argv + argc + 1;
+  exit_process(program_main(argc, argv, argv + argc + 1));
+}
+
+const char* invocation_path(char** environment) noexcept {
   char** entry = environment;
   while (*entry != nullptr) ++entry;
   for (auto* aux = reinterpret_cast<const AuxiliaryEntry*>(entry + 1); aux->type != AUXV_END; ++aux) {
-    if (aux->type == AUXV_EXECFN) execfn = reinterpret_cast<const char*>(aux->value);
+    if (aux->type == AUXV_EXECFN) return reinterpret_cast<const char*>(aux->value);
   }
-  exit_process(program_main(argc, argv));
+  return nullptr;
 }
-
-}  // namespace zund::platform::bare
-
-namespace zund::platform {
-
-const char* invocation_path() noexcept { return bare::execfn; }
 
 }  // namespace zund::platform

@@ -2,7 +2,6 @@
 #include <cstddef>
 
 #include "platform/arch/system_call.hpp"
-#include "platform/bare/process_start.hpp"
 #include "platform/system.hpp"
 
 namespace zund::platform {
@@ -13,15 +12,14 @@ constexpr char SHELL[] = "/bin/sh";
 
 // Out of line, so that a profiler or debugger finds the moment the image is
 // replaced by its name.
-[[gnu::noinline]] long execve(const char* program, char* const* argument_vector) noexcept {
-  return bare::system_call(bare::SYS_EXECVE, bare::word(program), bare::word(argument_vector),
-                           bare::word(bare::process_environment()));
+[[gnu::noinline]] long execve(const char* program, char* const* argument_vector, char** environment) noexcept {
+  return bare::system_call(bare::SYS_EXECVE, bare::word(program), bare::word(argument_vector), bare::word(environment));
 }
 
 }  // namespace
 
-SystemResult execute(const char* program, char* const* argument_vector) noexcept {
-  const long executed = execve(program, argument_vector);
+SystemResult execute(const char* program, char* const* argument_vector, char** environment) noexcept {
+  const long executed = execve(program, argument_vector, environment);
   if (executed != -ENOEXEC) return executed;
   // What execvp does with a file the kernel cannot run, such as a script
   // without a "#!" line: the shell runs it, as {"/bin/sh", program, argv[1]...}.
@@ -34,7 +32,7 @@ SystemResult execute(const char* program, char* const* argument_vector) noexcept
   shell_vector[1] = const_cast<char*>(program);
   for (std::size_t index = 1; index < count; ++index) shell_vector[index + 1] = argument_vector[index];
   shell_vector[shell_count - 1] = nullptr;
-  const long result = execve(SHELL, shell_vector);
+  const long result = execve(SHELL, shell_vector, environment);
   release(shell_vector);
   return result;
 }

@@ -18,7 +18,6 @@ constexpr long SIGPIPE = 13;
 constexpr long SIG_DFL = 0;
 constexpr long SIG_IGN = 1;
 constexpr long SIG_UNBLOCK = 1;
-constexpr long EXIT_AFTER_FAILED_ABORT = 127;
 
 // The kernel's struct sigaction, which is not the C library's: the handler,
 // the flags, the restorer and a mask of exactly sizeof(mask) bytes.
@@ -82,7 +81,12 @@ void abort_process() noexcept {
   const unsigned long abort_only = 1UL << (SIGABRT - 1);
   (void)system_call(bare::SYS_RT_SIGPROCMASK, SIG_UNBLOCK, word(&abort_only), 0, sizeof abort_only);
   (void)system_call(bare::SYS_TGKILL, system_call(bare::SYS_GETPID), system_call(bare::SYS_GETTID), SIGABRT);
-  exit_process(EXIT_AFTER_FAILED_ABORT);
+  // Still here: the disposition could not be set back (a seccomp filter that
+  // refuses rt_sigaction while the caller ignores SIGABRT, say). A trap
+  // instruction raises a fault signal that the kernel delivers even when it
+  // is ignored or blocked, by resetting it to its default first, so the
+  // process still ends by a signal and never looks like an exit.
+  __builtin_trap();
 }
 
 }  // namespace zund::platform

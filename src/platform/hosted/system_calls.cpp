@@ -53,8 +53,10 @@ SystemResult write(int descriptor, const void* bytes, std::size_t length) noexce
 
 SystemResult current_thread_id() noexcept { return ::gettid(); }
 
-SystemResult execute(const char* program, char* const* argument_vector) noexcept {
-  ::execvp(program, argument_vector);
+SystemResult execute(const char* program, char* const* argument_vector, char** environment) noexcept {
+  // execvp with the environment given: for a path with a "/", execve, then
+  // the shell for a file the kernel cannot run.
+  ::execvpe(program, argument_vector, environment);
   return -errno;
 }
 
@@ -62,8 +64,9 @@ int fill_error_message(int code, char* buffer, std::size_t size) noexcept {
   return __xpg_strerror_r(code, buffer, size);
 }
 
-const char* invocation_path() noexcept {
-  // The auxiliary vector holds the address as a number.
+const char* invocation_path(char** /*environment*/) noexcept {
+  // The C library has kept the auxiliary vector; it holds the address as a
+  // number.
   return reinterpret_cast<const char*>(::getauxval(AT_EXECFN));  // NOLINT(performance-no-int-to-ptr)
 }
 

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+namespace zund {
+
+// A growable array whose first `InlineCapacity` elements live inside the
+// object itself, so that one on the stack costs no allocation while it stays
+// that small; past that it moves to one block from operator new that doubles
+// as it grows. A launch needs a few hundred bytes of path and a handful of
+// argument pointers, and a fresh page of memory costs more than the whole of
+// the rest of the launch. It holds plain values only, is neither copied nor
+// moved (its elements may live inside it), and leaves unused room untouched.
+template <class Element, std::size_t InlineCapacity>
+requires std::is_trivially_copyable_v<Element>
+class SmallVector {
+ public:
+  SmallVector() noexcept = default;
+  SmallVector(const SmallVector&) = delete;
+  SmallVector& operator=(const SmallVector&) = delete;
+  ~SmallVector() { release_block(); }
+
+  Element* data() noexcept { return elements_; }
+  const Element* data() const noexcept { return elements_; }
+  std::size_t size() const noexcept { return size_; }
+  std::size_t capacity() const noexcept { return capacity_; }
+  bool empty() const noexcept { return size_ == 0; }
+  Element& back() noexcept { return elements_[size_ - 1]; }
+  const Element& back() const noexcept { return elements_[size_ - 1]; }
+  Element& operator[](std::size_t index) noexcept { return elements_[index]; }
+  const Element& operator[](std::size_t index) const noexcept { return elements_[index]; }
+
+  // Room for at least `wanted` elements: the capacity doubles until it fits.
+  // A size the address space cannot hold is asked for as SIZE_MAX bytes, so
+  // that it fails where every allocation fails, in operator new.
+  void reserve(std::size_t wanted) {
+    if (wanted <= capacity_) return;
+    std::size_t grown = capacity_;
+    while (grown < wanted && grown <= MAX_ELEMENTS / 2) grown *= 2;
+    if (grown < wanted) grown = wanted;
+    const std::size_t bytes = grown > MAX_ELEMENTS ? SIZE_MAX : grown * sizeof(Element);
+    auto* block = static_cast<Element*>(::operator new(bytes));
+    if (size_ != 0) std::memcpy(block, elements_, size_ * sizeof(Element));
+    release_block();
+    elements_ = block;
+    capacity_ = grown;
+  }
+
+  void push_back(Element element) {
+    reserve(size_ + 1);
+    elements_[size_++] = element;
+  }
+
+  void append(const Element* elements, std::size_t count) {
+    reserve(count > SIZE_MAX - size_ ? SIZE_MAX : size_ + count);
+    if (count != 0) std::memcpy(elements_ + size_, elements, count * sizeof(Element));
+    size_ += count;
+  }
+
+  // Keeps the first `count` elements, or counts the first `count` as set:
+  // the caller has written them through data() after a reserve.
+  void set_size(std::size_t count) noexcept { size_ = count; }
+
+ private:
+  static constexpr std::size_t MAX_ELEMENTS = SIZE_MAX / sizeof(Element);
+
+  void release_block() noexcept {
+    if (elements_ != inline_elements_) ::operator delete(elements_);
+  }
+
+  Element* elements_ = inline_elements_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = InlineCapacity;
+  // Left uninitialised on purpose: zeroing it would touch every byte.
+  Element inline_elements_[InlineCapacity];
+};
+
+}  // namespace zund
