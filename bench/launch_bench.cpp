@@ -61,8 +61,8 @@ std::int64_t now_ns() {
 
 Launch launch_once(const Way& way) {
   // The same arguments for every way, so that the launchers forward some.
-  char* argv[] = {const_cast<char*>(way.program.c_str()), const_cast<char*>("--bench"),
-                  const_cast<char*>("two words"), nullptr};
+  char* argv[] = {const_cast<char*>(way.program.c_str()), const_cast<char*>("--bench"), const_cast<char*>("two words"),
+                  nullptr};
   const std::int64_t start = now_ns();
   pid_t child = 0;
   const int spawned = posix_spawn(&child, argv[0], nullptr, nullptr, argv, environ);
