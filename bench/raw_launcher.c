@@ -5,8 +5,10 @@
 #define PATH_CAPACITY 4096
 
 /* Writable, initialised and visible outside this file, so that it stays in a
-   data segment read from the file: valgrind reads a program's symbols (and
-   so stops its count at raw_execve) only when it maps such a segment. */
+   data segment read from the file. It was put there for a counter that
+   needed such a segment, and it stays, the 4 KiB buffer below with it, so
+   that the floor is the program it has been measured as from the start; the
+   five-call program is the launcher without either. */
 char sibling_name[] = "zund";
 
 static long raw_syscall3(long number, long first, long second, long third) {
@@ -18,7 +20,6 @@ static long raw_syscall3(long number, long first, long second, long third) {
   return result;
 }
 
-/* A function of its own, so that valgrind can stop its count on entry. */
 __attribute__((noinline, noclone)) static long raw_execve(const char *path, char **argv, char **envp) {
   return raw_syscall3(__NR_execve, (long)path, (long)argv, (long)envp);
 }

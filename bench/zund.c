@@ -1,3 +1,12 @@
-/* The zund that the benchmark starts: it ends at once, so that what is
-   measured is the way of getting to it. */
-int main(void) { return 0; }
+/* The zund that the benchmark starts: no C library and no data, one
+   exit_group from its first instruction. A zund over the C library varies
+   more in its own start-up than the launchers differ from one another;
+   this one costs the same exec every time, so what differs between the ways
+   is the way of getting to it. */
+__asm__(
+    ".globl _start\n"
+    "_start:\n"
+    "  mov $231, %eax\n" /* exit_group */
+    "  xor %edi, %edi\n"
+    "  syscall\n"
+    "  hlt\n");
