@@ -2,3 +2,7 @@
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND CPACK_ZUND_CLI_SOURCE_DATE_EPOCH)
   set(ENV{SOURCE_DATE_EPOCH} "${CPACK_ZUND_CLI_SOURCE_DATE_EPOCH}")
 endif()
+if(CPACK_ZUND_CLI_DYNAMIC_CROSS_BUILD)
+  message(FATAL_ERROR "A dynamically linked cross build cannot be packaged: dpkg-shlibdeps would look for the "
+                      "target's libraries among the build machine's. Package a bare or hosted-static build.")
+endif()

@@ -126,6 +126,23 @@ if(ZUND_CLI_STATIC_BINARY)
 else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
+# CPack asks dpkg for the architecture, which is the build machine's; a cross
+# build's package is for its target. dpkg-shlibdeps looks only among the
+# build machine's installed libraries, so a dynamic cross build is refused
+# when it is packaged (cmake/cpack_project_config.cmake), not when it is built.
+if(CMAKE_CROSSCOMPILING AND NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  set(debian_architectures x86_64=amd64 aarch64=arm64 riscv64=riscv64 i686=i386 ppc64le=ppc64el s390x=s390x)
+  list(FILTER debian_architectures INCLUDE REGEX "^${CMAKE_SYSTEM_PROCESSOR}=")
+  if(NOT debian_architectures)
+    message(FATAL_ERROR "No Debian architecture known for the processor ${CMAKE_SYSTEM_PROCESSOR}: "
+                        "set CPACK_DEBIAN_PACKAGE_ARCHITECTURE")
+  endif()
+  string(REGEX REPLACE "^.*=" "" CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${debian_architectures}")
+endif()
+set(CPACK_ZUND_CLI_DYNAMIC_CROSS_BUILD OFF)
+if(CMAKE_CROSSCOMPILING AND NOT ZUND_CLI_STATIC_BINARY)
+  set(CPACK_ZUND_CLI_DYNAMIC_CROSS_BUILD ON)
+endif()
 # Depends when zund-cli is of no use without zund; Recommends when the
 # product may be installed without it (apt installs recommended packages by
 # default, but they can be left out or removed).

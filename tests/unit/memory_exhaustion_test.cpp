@@ -1,9 +1,15 @@
 #include "runtime/memory_exhaustion.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -11,8 +17,40 @@ namespace {
 // family meets a failed malloc.
 constexpr std::size_t HUGE_SIZE = SIZE_MAX / 2;
 
+// What the surroundings write to standard error when a process ends by
+// SIGABRT, as a pattern: nothing on a kernel of the test's own architecture;
+// under qemu-user, the emulator's line on the guest's fatal signal. Taken
+// from a child that does nothing but abort, so that the death tests below
+// still expect exactly their own line and nothing else.
+std::string abort_epilogue_pattern() {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return {};
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipe_ends[1], STDERR_FILENO);
+    std::signal(SIGABRT, SIG_DFL);
+    std::raise(SIGABRT);
+    _exit(1);
+  }
+  close(pipe_ends[1]);
+  std::string pattern;
+  char byte;
+  while (read(pipe_ends[0], &byte, 1) == 1) {
+    if (std::strchr("\\^$.|?*+()[]{}", byte) != nullptr) pattern += '\\';
+    pattern += byte;
+  }
+  close(pipe_ends[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFSIGNALED(status))
+    ADD_FAILURE() << "the child that aborts did not end by a signal";
+  return pattern;
+}
+
 TEST(MemoryExhaustionDeathTest, EveryFormOfNewReportsTheSizeAndAborts) {
-  const auto expected = "^memory allocation of 9223372036854775807 bytes failed\n$";
+  const auto expected = "^memory allocation of 9223372036854775807 bytes failed\n" + abort_epilogue_pattern() + "$";
   EXPECT_DEATH((void)::operator new(HUGE_SIZE), expected);
   EXPECT_DEATH((void)::operator new[](HUGE_SIZE), expected);
   EXPECT_DEATH((void)::operator new(HUGE_SIZE, std::nothrow), expected);
@@ -21,7 +59,7 @@ TEST(MemoryExhaustionDeathTest, EveryFormOfNewReportsTheSizeAndAborts) {
 
 TEST(MemoryExhaustionDeathTest, TheReportEndsInAbort) {
   EXPECT_EXIT(zund::report_memory_exhaustion(12), testing::KilledBySignal(SIGABRT),
-              "^memory allocation of 12 bytes failed\n$");
+              "^memory allocation of 12 bytes failed\n" + abort_epilogue_pattern() + "$");
 }
 
 }  // namespace
