@@ -1,0 +1,91 @@
+"""The release binary's layout: what the exec maps, and what a debugger and crash tools find in it.
+
+Every page the exec maps for writing costs a launch a fault, so the release
+binary has one segment, readable and executable, and no writable data at all.
+It still carries a build-id note, and frame pointers let gdb walk from the
+exec of zund back down to the entry.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+
+import pytest
+
+LAUNCHER = os.environ["ZUND_CLI"]
+PROBE = os.environ["ZUND_PROBE"]
+IN_CI = os.environ.get("CI", "").lower() == "true"
+
+pytestmark = pytest.mark.skipif(os.environ.get("ZUND_CLI_PLATFORM") != "bare",
+                                reason="the layout is the bare release binary's; over the C library it is the C library's")
+
+
+def tool(name):
+    path = shutil.which(name)
+    if path is None:
+        if IN_CI:
+            pytest.fail(f"{name} is not installed; this test needs it")
+        pytest.skip(f"{name} is not installed; this test needs it")
+    return path
+
+
+def readelf(*options):
+    return subprocess.run([tool("readelf"), "-W", *options, LAUNCHER], check=True, capture_output=True,
+                          text=True).stdout
+
+
+def program_headers():
+    """(type, flags) of every program header."""
+    headers = []
+    for line in readelf("-l").splitlines():
+        match = re.match(r"\s+([A-Z_]+)\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+"
+                         r"([RWE ]+?)\s+0x[0-9a-f]+$", line)
+        if match:
+            headers.append((match.group(1), match.group(2).replace(" ", "")))
+    assert headers, "readelf showed no program headers"
+    return headers
+
+
+def section_names():
+    names = re.findall(r"^\s*\[\s*\d+\]\s+(\S+)", readelf("-S"), re.MULTILINE)
+    assert ".text" in names, names
+    return names
+
+
+def test_one_read_and_execute_segment_and_nothing_writable():
+    headers = program_headers()
+    assert [flags for kind, flags in headers if kind == "LOAD"] == ["RE"]
+    assert not [kind for kind, flags in headers if "W" in flags and kind != "GNU_STACK"], headers
+    # The stack is not executable.
+    assert ("GNU_STACK", "RW") in headers
+
+
+def test_no_writable_data_sections():
+    names = section_names()
+    writable = [name for name in names if name in (".data", ".bss", ".tdata", ".tbss", ".got", ".got.plt")
+                or name.startswith((".data.", ".bss."))]
+    assert writable == []
+
+
+def test_a_build_id_note():
+    notes = readelf("-n")
+    assert re.search(r"NT_GNU_BUILD_ID.*\s+Build ID: [0-9a-f]{40}$", notes, re.MULTILINE), notes
+    assert "NOTE" in [kind for kind, _ in program_headers()]
+
+
+def test_gdb_walks_from_the_exec_of_zund_down_to_the_entry(tmp_path):
+    gdb = tool("gdb")
+    launcher = shutil.copy2(LAUNCHER, tmp_path / "zund-cli")
+    shutil.copy2(PROBE, tmp_path / "zund")
+    completed = subprocess.run(
+        [gdb, "-batch", "-nx", "-ex", "set startup-with-shell off", "-ex", "catch syscall execve", "-ex", "run",
+         "-ex", "bt", "--args", str(launcher), "an argument"],
+        cwd=tmp_path, capture_output=True, text=True, timeout=120)
+    frames = re.findall(r"^#\d+\s+(?:0x[0-9a-f]+ in )?([\w:]+)", completed.stdout, re.MULTILINE)
+    assert frames, completed.stdout + completed.stderr
+    # Stopped in the launcher's own execve, not in zund's start.
+    assert "execute" in frames[1] or "execute" in frames[0], frames
+    assert frames[-1] == "_start", frames
+    for frame in ("zund::replace_process", "zund::run_launcher", "zund::start_and_run"):
+        assert frame in frames, frames
