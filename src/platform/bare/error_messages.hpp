@@ -5,7 +5,7 @@
 
 namespace zund::platform::bare {
 
-// The build machine's C library texts, by errno value, generated at build
+// The target C library's texts, by errno value, generated at build
 // time; an empty view where it has no text of its own.
 std::string_view known_error_message(int code) noexcept;
 
