@@ -31,7 +31,7 @@ bool is_closed(int fd) { return platform::descriptor_flags(fd) == -EBADF; }
 
 // A program started with 0, 1 or 2 closed would see its next open file land
 // on one of them, and output meant for standard error end up in that file.
-void repair_standard_descriptors() {
+[[gnu::hot]] void repair_standard_descriptors() {
   platform::PollRecord records[] = {{STANDARD_INPUT, 0, 0}, {STANDARD_OUTPUT, 0, 0}, {STANDARD_ERROR, 0, 0}};
   const platform::SystemResult polled = retry_on_eintr([&] { return platform::poll(records, 3, 0); });
   platform::SystemResult null_device = -1;
@@ -55,7 +55,8 @@ void repair_standard_descriptors() {
   }
 }
 
-int start_and_run(InternalFailure (*main_routine)(const StartRecord&), int argc, char** argv, char** envp) {
+[[gnu::hot]] int start_and_run(InternalFailure (*main_routine)(const StartRecord&), int argc, char** argv,
+                               char** envp) {
   repair_standard_descriptors();
   // While the launcher runs, a standard error without a reader must come back
   // as EPIPE so that it can be reported, not kill the process unseen.
@@ -80,4 +81,6 @@ int start_and_run(InternalFailure (*main_routine)(const StartRecord&), int argc,
 
 }  // namespace zund
 
-int main(int argc, char** argv, char** envp) { return zund::start_and_run(zund::run_launcher, argc, argv, envp); }
+[[gnu::hot]] int main(int argc, char** argv, char** envp) {
+  return zund::start_and_run(zund::run_launcher, argc, argv, envp);
+}

@@ -2,7 +2,7 @@
 
 namespace zund {
 
-LaunchCommand::LaunchCommand(PathBuffer& program, std::size_t expected_arguments) {
+[[gnu::hot]] LaunchCommand::LaunchCommand(PathBuffer& program, std::size_t expected_arguments) {
   program.push_back('\0');
   program_ = program.data();
   arguments_.reserve(expected_arguments + 2);
@@ -10,11 +10,11 @@ LaunchCommand::LaunchCommand(PathBuffer& program, std::size_t expected_arguments
   arguments_.push_back(nullptr);
 }
 
-LaunchCommand make_launch_command(PathBuffer& program, std::size_t expected_arguments) {
+[[gnu::hot]] LaunchCommand make_launch_command(PathBuffer& program, std::size_t expected_arguments) {
   return LaunchCommand{program, expected_arguments};
 }
 
-void add_argument(LaunchCommand& command, char* argument) {
+[[gnu::hot]] void add_argument(LaunchCommand& command, char* argument) {
   command.arguments_.back() = argument;
   command.arguments_.push_back(nullptr);
 }

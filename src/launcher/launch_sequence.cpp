@@ -16,7 +16,7 @@ std::span<char* const> collect_arguments(const StartRecord& start) noexcept {
   return {start.arguments, static_cast<std::size_t>(start.argument_count)};
 }
 
-InternalFailure run_launcher(const StartRecord& start) {
+[[gnu::hot]] InternalFailure run_launcher(const StartRecord& start) {
   // The own path, then the sibling's, and at last the program string of the
   // command: one buffer on this frame, which lives until the exec.
   PathBuffer path;

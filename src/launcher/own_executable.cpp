@@ -6,7 +6,7 @@
 
 namespace zund {
 
-std::expected<void, Error> locate_own_executable(PathBuffer& path) {
+[[gnu::hot]] std::expected<void, Error> locate_own_executable(PathBuffer& path) {
   auto read = read_link_target(OWN_EXECUTABLE_LINK, path);
   // Without /proc the link itself is missing; say that instead of a bare
   // "No such file or directory", which would seem to be about zund.
@@ -14,7 +14,7 @@ std::expected<void, Error> locate_own_executable(PathBuffer& path) {
   return read;
 }
 
-std::expected<void, Error> read_link_target(const char* link_name, PathBuffer& target) {
+[[gnu::hot]] std::expected<void, Error> read_link_target(const char* link_name, PathBuffer& target) {
   // The first read goes into the LINK_BUFFER_INITIAL_CAPACITY bytes that the
   // buffer holds in place; only a target that fills them takes more room.
   target.set_size(0);

@@ -12,25 +12,27 @@ struct LastComponent {
 };
 
 // The root "/", or "." when the path is "." or starts with "./": never removed.
-std::size_t leading_length(std::string_view path) noexcept {
+[[gnu::hot]] std::size_t leading_length(std::string_view path) noexcept {
   if (path.starts_with('/')) return 1;
   if (path == "." || path.starts_with("./")) return 1;
   return 0;
 }
 
 // Where the piece that ends at `end` begins, within the body after `lead`.
-std::size_t piece_begin(std::string_view path, std::size_t lead, std::size_t end) noexcept {
+[[gnu::hot]] std::size_t piece_begin(std::string_view path, std::size_t lead, std::size_t end) noexcept {
   const std::size_t slash = path.substr(0, end).rfind('/');
   return slash == std::string_view::npos || slash < lead ? lead : slash + 1;
 }
 
 // Cut point that drops the piece beginning at `begin` with the "/" before it;
 // without such a "/" in the body, the cut is the end of the leading part.
-std::size_t cut_before(std::size_t lead, std::size_t begin) noexcept { return begin > lead ? begin - 1 : lead; }
+[[gnu::hot]] std::size_t cut_before(std::size_t lead, std::size_t begin) noexcept {
+  return begin > lead ? begin - 1 : lead;
+}
 
-bool is_skipped(std::string_view piece) noexcept { return piece.empty() || piece == "."; }
+[[gnu::hot]] bool is_skipped(std::string_view piece) noexcept { return piece.empty() || piece == "."; }
 
-LastComponent find_last_component(std::string_view path) noexcept {
+[[gnu::hot]] LastComponent find_last_component(std::string_view path) noexcept {
   const std::size_t lead = leading_length(path);
   std::size_t end = path.size();
   while (end > lead) {
@@ -44,12 +46,12 @@ LastComponent find_last_component(std::string_view path) noexcept {
 
 }  // namespace
 
-void replace_file_name(PathBuffer& path, std::string_view name) {
+[[gnu::hot]] void replace_file_name(PathBuffer& path, std::string_view name) {
   if (find_last_component(path).kind == ComponentKind::normal) remove_last_component(path);
   append_component(path, name);
 }
 
-void remove_last_component(PathBuffer& path) {
+[[gnu::hot]] void remove_last_component(PathBuffer& path) {
   const std::size_t lead = leading_length(path);
   std::size_t cut = cut_before(lead, find_last_component(path).begin);
   // Whatever was skipped before the name ("//", "/.") goes with it, so that
@@ -62,7 +64,7 @@ void remove_last_component(PathBuffer& path) {
   path.set_size(cut);
 }
 
-void append_component(PathBuffer& path, std::string_view name) {
+[[gnu::hot]] void append_component(PathBuffer& path, std::string_view name) {
   if (!path.empty() && path.back() != '/') path.push_back('/');
   path.append(name);
 }

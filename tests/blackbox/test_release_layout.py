@@ -79,7 +79,7 @@ def test_gdb_walks_from_the_exec_of_zund_down_to_the_entry(tmp_path):
     launcher = shutil.copy2(LAUNCHER, tmp_path / "zund-cli")
     shutil.copy2(PROBE, tmp_path / "zund")
     completed = subprocess.run(
-        [gdb, "-batch", "-nx", "-ex", "set startup-with-shell off", "-ex", "catch syscall execve", "-ex", "run",
+        [gdb, "-batch", "-nx", "-ex", "set startup-with-shell off", "-ex", "set backtrace past-main on", "-ex", "catch syscall execve", "-ex", "run",
          "-ex", "bt", "--args", str(launcher), "an argument"],
         cwd=tmp_path, capture_output=True, text=True, timeout=120)
     frames = re.findall(r"^#\d+\s+(?:0x[0-9a-f]+ in )?([\w:]+)", completed.stdout, re.MULTILINE)
@@ -87,5 +87,5 @@ def test_gdb_walks_from_the_exec_of_zund_down_to_the_entry(tmp_path):
     # Stopped in the launcher's own execve, not in zund's start.
     assert "execute" in frames[1] or "execute" in frames[0], frames
     assert frames[-1] == "_start", frames
-    for frame in ("zund::replace_process", "zund::run_launcher", "zund::start_and_run"):
+    for frame in ("zund::replace_process", "zund::run_launcher", "main"):
         assert frame in frames, frames

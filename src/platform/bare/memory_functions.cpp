@@ -5,25 +5,27 @@
 
 extern "C" {
 
-void* memcpy(void* destination, const void* source, std::size_t count) noexcept {
+[[gnu::hot]] void* memcpy(void* destination, const void* source, std::size_t count) noexcept {
   return zund::platform::bare::copy_bytes(destination, source, count);
 }
 
-void* memmove(void* destination, const void* source, std::size_t count) noexcept {
+[[gnu::hot]] void* memmove(void* destination, const void* source, std::size_t count) noexcept {
   return zund::platform::bare::move_bytes(destination, source, count);
 }
 
-void* memset(void* destination, int value, std::size_t count) noexcept {
+[[gnu::hot]] void* memset(void* destination, int value, std::size_t count) noexcept {
   return zund::platform::bare::fill_bytes(destination, value, count);
 }
 
-std::size_t strlen(const char* text) noexcept { return zund::platform::bare::zero_terminated_length(text); }
+[[gnu::hot]] std::size_t strlen(const char* text) noexcept {
+  return zund::platform::bare::zero_terminated_length(text);
+}
 
-int memcmp(const void* left, const void* right, std::size_t count) noexcept {
+[[gnu::hot]] int memcmp(const void* left, const void* right, std::size_t count) noexcept {
   return zund::platform::bare::compare_bytes(left, right, count);
 }
 
-void* memchr(const void* bytes, int value, std::size_t count) noexcept {
+[[gnu::hot]] void* memchr(const void* bytes, int value, std::size_t count) noexcept {
   return zund::platform::bare::find_byte(bytes, value, count);
 }
 

@@ -24,13 +24,13 @@ struct AuxiliaryEntry {
 
 }  // namespace
 
-extern "C" [[noreturn]] void zund_start_process(long* initial_stack) noexcept {
+extern "C" [[noreturn, gnu::hot]] void zund_start_process(long* initial_stack) noexcept {
   const int argc = static_cast<int>(initial_stack[0]);
   char** argv = reinterpret_cast<char**>(initial_stack + 1);
   exit_process(program_main(argc, argv, argv + argc + 1));
 }
 
-const char* invocation_path(char** environment) noexcept {
+[[gnu::hot]] const char* invocation_path(char** environment) noexcept {
   char** entry = environment;
   while (*entry != nullptr) ++entry;
   for (auto* aux = reinterpret_cast<const AuxiliaryEntry*>(entry + 1); aux->type != AUXV_END; ++aux) {

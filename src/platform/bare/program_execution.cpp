@@ -12,13 +12,14 @@ constexpr char SHELL[] = "/bin/sh";
 
 // Out of line, so that a profiler or debugger finds the moment the image is
 // replaced by its name.
-[[gnu::noinline]] long execve(const char* program, char* const* argument_vector, char** environment) noexcept {
+[[gnu::noinline, gnu::hot]] long execve(const char* program, char* const* argument_vector,
+                                        char** environment) noexcept {
   return bare::system_call(bare::SYS_EXECVE, bare::word(program), bare::word(argument_vector), bare::word(environment));
 }
 
 }  // namespace
 
-SystemResult execute(const char* program, char* const* argument_vector, char** environment) noexcept {
+[[gnu::hot]] SystemResult execute(const char* program, char* const* argument_vector, char** environment) noexcept {
   const long executed = execve(program, argument_vector, environment);
   if (executed != -ENOEXEC) return executed;
   // What execvp does with a file the kernel cannot run, such as a script

@@ -28,14 +28,14 @@ struct KernelSignalAction {
   unsigned long mask;
 };
 
-long set_signal_action(long signal, long handler) noexcept {
+[[gnu::hot]] long set_signal_action(long signal, long handler) noexcept {
   const KernelSignalAction action{handler, 0, 0, 0};
   return system_call(bare::SYS_RT_SIGACTION, signal, word(&action), 0, sizeof action.mask);
 }
 
 }  // namespace
 
-SystemResult poll(PollRecord* records, std::size_t count, int timeout_ms) noexcept {
+[[gnu::hot]] SystemResult poll(PollRecord* records, std::size_t count, int timeout_ms) noexcept {
   return system_call(bare::SYS_POLL, word(records), static_cast<long>(count), timeout_ms);
 }
 
@@ -47,11 +47,11 @@ SystemResult open_read_write(const char* path) noexcept {
 
 SystemResult duplicate(int descriptor) noexcept { return system_call(bare::SYS_DUP, descriptor); }
 
-SystemResult set_broken_pipe_action(SignalAction action) noexcept {
+[[gnu::hot]] SystemResult set_broken_pipe_action(SignalAction action) noexcept {
   return set_signal_action(SIGPIPE, action == SignalAction::ignore ? SIG_IGN : SIG_DFL);
 }
 
-SystemResult read_link(const char* path, char* buffer, std::size_t size) noexcept {
+[[gnu::hot]] SystemResult read_link(const char* path, char* buffer, std::size_t size) noexcept {
   return system_call(bare::SYS_READLINK, word(path), word(buffer), static_cast<long>(size));
 }
 
