@@ -79,8 +79,8 @@ def test_gdb_walks_from_the_exec_of_zund_down_to_the_entry(tmp_path):
     launcher = shutil.copy2(LAUNCHER, tmp_path / "zund-cli")
     shutil.copy2(PROBE, tmp_path / "zund")
     completed = subprocess.run(
-        [gdb, "-batch", "-nx", "-ex", "set startup-with-shell off", "-ex", "set backtrace past-main on", "-ex", "catch syscall execve", "-ex", "run",
-         "-ex", "bt", "--args", str(launcher), "an argument"],
+        [gdb, "-batch", "-nx", "-ex", "set startup-with-shell off", "-ex", "set backtrace past-main on",
+         "-ex", "catch syscall execve", "-ex", "run", "-ex", "bt", "--args", str(launcher), "an argument"],
         cwd=tmp_path, capture_output=True, text=True, timeout=120)
     frames = re.findall(r"^#\d+\s+(?:0x[0-9a-f]+ in )?([\w:]+)", completed.stdout, re.MULTILINE)
     assert frames, completed.stdout + completed.stderr
