@@ -17,8 +17,9 @@ LAUNCHER = os.environ["ZUND_CLI"]
 PROBE = os.environ["ZUND_PROBE"]
 IN_CI = os.environ.get("CI", "").lower() == "true"
 
-pytestmark = pytest.mark.skipif(os.environ.get("ZUND_CLI_PLATFORM") != "bare",
-                                reason="the layout is the bare release binary's; over the C library it is the C library's")
+pytestmark = pytest.mark.skipif(
+    os.environ.get("ZUND_CLI_PLATFORM") != "bare",
+    reason="the layout is the bare release binary's; over the C library it is the C library's")
 
 
 def tool(name):
