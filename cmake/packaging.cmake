@@ -1,101 +1,54 @@
-# Installation layout and the Debian package built from it by CPack.
-include(GNUInstallDirs)
+# zund-cli's own Debian package, built by CPack from the installation
+# (installation.cmake) and the files only the package carries. A product that
+# embeds zund-cli packages it in its own package instead (ZUND_CLI_PACKAGE).
+include(${CMAKE_CURRENT_LIST_DIR}/debian_changelog.cmake)
 
 set(ZUND_CLI_MAINTAINER "zund-cli maintainers <maintainers@users.noreply.c-seed-bb05a30f.example>"
     CACHE STRING "Maintainer field of the Debian package")
 
-# Where zund-cli goes. It starts the zund in the directory of its own real
-# file, so this is also where the product's zund must be installed: the bin
-# directory, or a directory of the product's own such as lib/<product> with a
-# link in the bin directory.
-set(ZUND_CLI_INSTALL_DIR "${CMAKE_INSTALL_BINDIR}" CACHE STRING
-    "Directory, relative to the prefix, that zund-cli is installed in (zund goes beside it)")
-option(ZUND_CLI_BIN_LINK "Also install a relative symbolic link to zund-cli in the bin directory" OFF)
 # The package that ships zund, and how this one relates to it.
 set(ZUND_CLI_ZUND_PACKAGE "" CACHE STRING
     "Debian package that ships zund, e.g. zund or \"zund (>= 2.0)\"; empty for no relation")
 set(ZUND_CLI_ZUND_RELATION "Depends" CACHE STRING "Field naming ZUND_CLI_ZUND_PACKAGE: Depends or Recommends")
 set_property(CACHE ZUND_CLI_ZUND_RELATION PROPERTY STRINGS Depends Recommends)
 
-if(IS_ABSOLUTE "${ZUND_CLI_INSTALL_DIR}")
-  message(FATAL_ERROR "ZUND_CLI_INSTALL_DIR must be relative to the prefix, not ${ZUND_CLI_INSTALL_DIR}")
-endif()
 if(NOT ZUND_CLI_ZUND_RELATION MATCHES "^(Depends|Recommends)$")
   message(FATAL_ERROR "ZUND_CLI_ZUND_RELATION is Depends or Recommends, not ${ZUND_CLI_ZUND_RELATION}")
 endif()
-cmake_path(NORMAL_PATH ZUND_CLI_INSTALL_DIR OUTPUT_VARIABLE install_dir)
-cmake_path(NORMAL_PATH CMAKE_INSTALL_BINDIR OUTPUT_VARIABLE bin_dir)
-if(ZUND_CLI_BIN_LINK)
-  if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
-    message(FATAL_ERROR "ZUND_CLI_BIN_LINK needs CMAKE_INSTALL_BINDIR relative to the prefix")
-  endif()
-  if(install_dir STREQUAL bin_dir)
-    message(FATAL_ERROR "ZUND_CLI_BIN_LINK: zund-cli is already installed in ${CMAKE_INSTALL_BINDIR}; "
-                        "set ZUND_CLI_INSTALL_DIR to another directory")
-  endif()
+
+# The package's version and date are those of the newest changelog entry,
+# read here by CMake itself; the entry must be for the version of project(),
+# or a release would ship with the notes of another.
+set(zund_cli_changelog ${PROJECT_SOURCE_DIR}/packaging/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${zund_cli_changelog})
+zund_cli_read_changelog(${zund_cli_changelog} ${PROJECT_NAME} zund_cli_changelog_version zund_cli_changelog_time)
+if(NOT zund_cli_changelog_version STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "The newest entry of packaging/changelog is for ${zund_cli_changelog_version}, "
+                      "but project() says ${PROJECT_VERSION}: add an entry for ${PROJECT_VERSION} at its top")
 endif()
 
-install(TARGETS zund-cli RUNTIME DESTINATION ${ZUND_CLI_INSTALL_DIR})
-# A stripped install (--strip, and the package) also loses the .comment
-# section, the compilers' and libraries' version strings, as Debian's own
-# packages do: nothing at run time reads it.
-if(NOT CMAKE_OBJCOPY)
-  message(FATAL_ERROR "objcopy (binutils) is needed to strip the installed binary")
-endif()
-install(CODE "
-  if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ZUND_CLI_INSTALL_DIR}/zund-cli\"
-                    COMMAND_ERROR_IS_FATAL ANY)
-  endif()")
-
-# The link is made in the build tree and installed as it is: install() copies
-# a symbolic link as a link. Relative, it points into the same tree wherever
-# that is staged or unpacked (DESTDIR, the package, dpkg-deb -x).
-if(ZUND_CLI_BIN_LINK)
-  file(RELATIVE_PATH link_target "/${bin_dir}" "/${install_dir}/zund-cli")
-  set(link ${CMAKE_BINARY_DIR}/bin-link/zund-cli)
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/bin-link)
-  file(REMOVE ${link})
-  file(CREATE_LINK ${link_target} ${link} SYMBOLIC)
-  install(FILES ${link} DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
-
-# The manual page carries the version of project(), the one source of it.
-configure_file(man/zund-cli.1.in ${CMAKE_BINARY_DIR}/zund-cli.1 @ONLY)
-
-# Debian ships manual pages and changelogs compressed. gzip -n leaves the file
-# name and time out of the header, so the same text always gives the same bytes.
-find_program(ZUND_CLI_GZIP gzip REQUIRED)
-function(zund_cli_compressed source output)
-  add_custom_command(OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${output}.tmp
-    COMMAND ${ZUND_CLI_GZIP} -9 -n -f ${output}.tmp
-    COMMAND ${CMAKE_COMMAND} -E rename ${output}.tmp.gz ${output}
-    DEPENDS ${source}
-    VERBATIM)
-endfunction()
-zund_cli_compressed(${CMAKE_BINARY_DIR}/zund-cli.1 ${CMAKE_BINARY_DIR}/zund-cli.1.gz)
-zund_cli_compressed(${CMAKE_SOURCE_DIR}/packaging/changelog ${CMAKE_BINARY_DIR}/changelog.gz)
-add_custom_target(zund_cli_compressed_docs ALL
-  DEPENDS ${CMAKE_BINARY_DIR}/zund-cli.1.gz ${CMAKE_BINARY_DIR}/changelog.gz)
-
-install(FILES ${CMAKE_BINARY_DIR}/zund-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+zund_cli_compressed(${zund_cli_changelog} ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_target(zund_cli_package_docs ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
 
 # Files only a Debian package carries: a plain `cmake --install` leaves them
 # out, the package asks for this component by name (CPACK_INSTALL_CMAKE_PROJECTS).
-install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/changelog.gz
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME}
   COMPONENT debian EXCLUDE_FROM_ALL)
+# The one lintian tag each linking gives, and why it is a false alarm here.
 if(ZUND_CLI_STATIC_BINARY)
-  # The package's prefix is /usr; lintian names files without the leading /.
-  set(ZUND_CLI_PACKAGED_LAUNCHER usr/${install_dir}/zund-cli)
-  configure_file(packaging/lintian-overrides.in ${CMAKE_BINARY_DIR}/lintian-overrides @ONLY)
-  install(FILES ${CMAKE_BINARY_DIR}/lintian-overrides
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-    RENAME ${PROJECT_NAME}
-    COMPONENT debian EXCLUDE_FROM_ALL)
+  set(zund_cli_linking static)
+else()
+  set(zund_cli_linking dynamic)
 endif()
+# The package's prefix is /usr; lintian names files without the leading /.
+set(ZUND_CLI_PACKAGED_LAUNCHER usr/${zund_cli_install_dir}/zund-cli)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/lintian-overrides-${zund_cli_linking}.in
+               ${PROJECT_BINARY_DIR}/lintian-overrides @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+  RENAME ${PROJECT_NAME}
+  COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
@@ -109,8 +62,8 @@ in one line on standard error.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_CMAKE_PROJECTS
-  "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/"
-  "${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
+  "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/"
+  "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -151,17 +104,12 @@ if(NOT ZUND_CLI_ZUND_PACKAGE STREQUAL "")
   set(CPACK_DEBIAN_PACKAGE_${relation} "${ZUND_CLI_ZUND_PACKAGE}")
 endif()
 
+set(CPACK_PACKAGE_VERSION ${zund_cli_changelog_version})
 # Without SOURCE_DATE_EPOCH from the caller, the package is dated by the
 # newest changelog entry, as Debian's own package builds do, so that building
-# the same sources twice gives the same bytes.
-find_program(ZUND_CLI_DPKG_PARSECHANGELOG dpkg-parsechangelog)
-if(ZUND_CLI_DPKG_PARSECHANGELOG)
-  execute_process(
-    COMMAND ${ZUND_CLI_DPKG_PARSECHANGELOG} -l ${CMAKE_SOURCE_DIR}/packaging/changelog -S Timestamp
-    OUTPUT_VARIABLE CPACK_ZUND_CLI_SOURCE_DATE_EPOCH
-    OUTPUT_STRIP_TRAILING_WHITESPACE
-    COMMAND_ERROR_IS_FATAL ANY)
-endif()
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/cpack_project_config.cmake)
+# the same sources twice gives the same bytes. cpack reads the time from its
+# configuration in cpack_project_config.cmake, before it builds the package.
+set(CPACK_ZUND_CLI_SOURCE_DATE_EPOCH ${zund_cli_changelog_time})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake)
 
 include(CPack)

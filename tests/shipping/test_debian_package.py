@@ -35,14 +35,12 @@ def lintian_report(package):
 
 
 def assert_lintian_is_content(test, package, build_dir, launcher):
-    """Static, as shipped: lintian reports the deliberate override for `launcher` and nothing else. Dynamic (a
-    checking build, not what is shipped): only the info-level hardening tags of a build that is not optimised
-    and not linked with -z now may be added."""
+    """lintian reports the one deliberate override of the package's linking for `launcher`, and nothing else."""
     report = lintian_report(package)
     if cached("ZUND_CLI_PLATFORM", build_dir) in ("bare", "hosted-static"):
         test.assertEqual(report, [f"O: zund-cli: statically-linked-binary [{launcher}]"])
     else:
-        test.assertEqual([line for line in report if not line.startswith("I: zund-cli: hardening-")], [])
+        test.assertEqual(report, [f"O: zund-cli: hardening-no-fortify-functions [{launcher}]"])
 
 
 class DebianPackage(unittest.TestCase):
@@ -91,9 +89,7 @@ class DebianPackage(unittest.TestCase):
         for directory, _, names in os.walk(root):
             found.update(os.path.relpath(os.path.join(directory, name), root) for name in names)
         expected = {"usr/bin/zund-cli", "usr/share/man/man1/zund-cli.1.gz", "usr/share/doc/zund-cli/copyright",
-                    "usr/share/doc/zund-cli/changelog.gz"}
-        if self.static:
-            expected.add("usr/share/lintian/overrides/zund-cli")
+                    "usr/share/doc/zund-cli/changelog.gz", "usr/share/lintian/overrides/zund-cli"}
         self.assertEqual(found, expected)
         with gzip.open(os.path.join(root, "usr/share/man/man1/zund-cli.1.gz")) as page:
             self.assertEqual(page.read(), built_man_page())

@@ -21,7 +21,7 @@ def copy_sources(destination):
 def release_build(source, environment):
     run([CMAKE, "--preset", "release-build"], cwd=source, env=environment)
     run([CMAKE, "--build", "--preset", "release-build"], cwd=source, env=environment)
-    return os.path.join(source, "build", "release")
+    return os.path.join(source, "build", "release-build")
 
 
 def read(path):
