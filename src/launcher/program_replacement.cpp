@@ -8,13 +8,6 @@
 namespace zund {
 
 Error replace_process(const LaunchCommand& command) {
-  // The launcher ignores SIGPIPE so that a closed standard error shows up as
-  // EPIPE in its own reports; an ignored disposition survives exec, and the
-  // launched program must not inherit it. It stays at the default afterwards
-  // even if the exec fails.
-  if (const auto set = platform::set_broken_pipe_action(platform::SignalAction::default_action); set < 0) {
-    return Error::os_from_result(set);
-  }
   // The sibling is looked for in one place only: a program name without a
   // "/" (a link target that a fault left empty) is neither searched on PATH
   // nor taken from the working directory.
@@ -27,6 +20,14 @@ Error replace_process(const LaunchCommand& command) {
   if (const char* executed = platform::executed_path();
       executed != nullptr && std::string_view{executed} == command.program()) {
     return Error::os(ELOOP);
+  }
+  // The launcher ignores SIGPIPE so that a closed standard error shows up as
+  // EPIPE in its own reports; an ignored disposition survives exec, and the
+  // launched program must not inherit it. It stays at the default afterwards
+  // even if the exec fails. A refusal above is no exec attempt: like every
+  // failure before the exec, it is reported with SIGPIPE still ignored.
+  if (const auto set = platform::set_broken_pipe_action(platform::SignalAction::default_action); set < 0) {
+    return Error::os_from_result(set);
   }
   // Called once, whatever comes back: EINTR or ETXTBSY are the caller's to
   // judge.
