@@ -92,7 +92,8 @@ MATRIX = [
     pytest.param(Row(["readlink:error=EINTR"], 126, failure_line(os_error_text(errno.EINTR)),
                      check=lambda traced, record: (traced.count("readlink") - startup_count("readlink"), 1)),
                  id="readlink interrupted is not repeated"),
-    pytest.param(Row(["readlink:retval=0"], 126, MISSING_LINE, check=lambda traced, record: (traced.count("execve"), 0)),
+    pytest.param(Row(["readlink:retval=0"], 126, MISSING_LINE,
+                     check=lambda traced, record: (traced.count("execve"), 0)),
                  id="readlink gives an empty target: nothing is searched or executed"),
     # execve of zund (strace does not count the execve that starts the launcher)
     pytest.param(Row(["execve:error=ETXTBSY:when=1"], 126, failure_line(os_error_text(errno.ETXTBSY))),

@@ -58,7 +58,8 @@ def test_exhausted_memory_ends_by_the_memory_line_and_sigabrt_whatever_the_calle
     assert short_of_memory == dict.fromkeys(short_of_memory, (killed_by(SIGABRT), True))
 
 
-@pytest.mark.skipif(not BARE, reason="over the C library, its own start-up needs more than this before the launcher runs")
+@pytest.mark.skipif(not BARE,
+                    reason="over the C library, its own start-up needs more than this before the launcher runs")
 @pytest.mark.parametrize("limit", [16 << 10, 64 << 10], ids=lambda limit: f"{limit >> 10} KiB of data")
 def test_a_tiny_data_limit_still_reaches_zund(sandbox, run_limited, limit):
     # What the kernel and zund then make of so little memory is theirs: at

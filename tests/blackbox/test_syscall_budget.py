@@ -13,8 +13,8 @@ import subprocess
 
 import pytest
 
-from harness import (BARE, BASELINE, LAUNCHER, STATIC, launcher_syscalls, require_tool, skip_when_sanitized, startup_calls,
-                     strace_command)
+from harness import (BARE, BASELINE, LAUNCHER, STATIC, launcher_syscalls, require_tool, skip_when_sanitized,
+                     startup_calls, strace_command)
 
 # What the launcher itself does, in this order, before the execve of zund:
 # look at the standard descriptors, ignore SIGPIPE, find its own file, and set
