@@ -8,8 +8,8 @@ from dataclasses import dataclass
 
 import pytest
 
-from harness import (MISSING_LINE, SIGABRT, Sandbox, failure_line, killed_by, os_error_text, require_tool, run_traced,
-                     startup_count)
+from harness import (MISSING_LINE, PROC_MISSING, SIGABRT, Sandbox, failure_line, killed_by, os_error_text,
+                     require_tool, run_traced, startup_count)
 
 LAUNCHED = "launched"
 
@@ -85,7 +85,7 @@ MATRIX = [
                      check=lambda traced, record: (traced.count("execve"), 0)),
                  id="restoring SIGPIPE fails: nothing is executed"),
     # readlink of /proc/self/exe
-    pytest.param(Row(["readlink:error=ENOENT"], 126, failure_line(b"no /proc/self/exe available. Is /proc mounted?")),
+    pytest.param(Row(["readlink:error=ENOENT"], 126, PROC_MISSING),
                  id="readlink ENOENT means no /proc"),
     pytest.param(Row(["readlink:error=EACCES"], 126, failure_line(os_error_text(errno.EACCES))),
                  id="readlink EACCES is shown as it is"),
