@@ -58,7 +58,10 @@ def a_zund_that_leads_back(sandbox):
 def test_a_refused_program_is_reported_with_sigpipe_still_ignored(sandbox, no_reader, arrange):
     # A refusal is no exec attempt: like every failure before the exec it is
     # reported while SIGPIPE is ignored, so the line meets EPIPE, not the signal.
-    traced = run_traced(sandbox, stderr=no_reader, **arrange(sandbox))
+    options = arrange(sandbox)
+    # An exec here is wrong, and one that leads back would go on forever: strace ends the first one.
+    options["inject"] = options.get("inject", []) + ["execve:signal=SIGKILL:when=1"]
+    traced = run_traced(sandbox, stderr=no_reader, **options)
     assert traced.result.returncode == 101
     assert REFUSED_FIRST_WRITE in traced.calls
     assert traced.count("execve") == 0
