@@ -39,7 +39,7 @@ def test_no_reader_before_the_exec_was_tried_gives_101(sandbox, no_reader):
 
 
 def an_empty_link_target(sandbox):
-    """A readlink of the own path that gives nothing, so that the program path has no "/"; run the launcher."""
+    """The launcher's readlink of its own path gives nothing, so that the program path has no "/"."""
     # A readlink of the C library's own start-up comes before the launcher's.
     return dict(inject=[f"readlink:retval=0:when={startup_count('readlink') + 1}"])
 
