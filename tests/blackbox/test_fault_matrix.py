@@ -4,13 +4,13 @@ import errno
 import os
 import re
 import subprocess
-import unittest
 from dataclasses import dataclass
 
-from harness import (SIGABRT, Sandbox, failure_line, killed_by, os_error_text, require_tool, run_traced,
-                     startup_count)
+import pytest
 
-MISSING_LINE = failure_line(os_error_text(errno.ENOENT))
+from harness import (MISSING_LINE, PROC_MISSING, SIGABRT, Sandbox, failure_line, killed_by, os_error_text,
+                     require_tool, run_traced, startup_count)
+
 LAUNCHED = "launched"
 
 
@@ -28,80 +28,99 @@ class Row:
     sibling: bool = True
     closed: tuple = ()  # standard descriptors closed when the launcher starts
     path: str | None = None  # scope the injection to calls on this path
-    check: object = None  # further assertion on the traced calls and the record
+    # A further check of the traced calls and the record: gives what was
+    # found and what must be found, which the test compares.
+    check: object = None
 
 
 def fcntl_on(traced):
     return [re.match(r"\d+", arguments).group() for name, arguments, *_ in traced.calls if name == "fcntl"]
 
 
-def fallback_tests_each_descriptor(test, traced, record):
-    test.assertEqual(fcntl_on(traced), ["0", "1", "2"])
+def fallback_tests_each_descriptor(traced, record):
+    return fcntl_on(traced), ["0", "1", "2"]
 
 
-MATRIX = {
+def null_device_beside_the_open_descriptor(traced, record):
+    """fcntl said EBADF for descriptor 1, which is open: the launcher opens the null device for it, which lands on
+    the lowest free descriptor, 3, and zund inherits it there, with 1 as it was given."""
+    own_calls = traced.calls[traced.names().index("poll"):]
+    opened = [(arguments, result) for name, arguments, result, _ in own_calls if name == "openat"]
+    return ((opened, record.fds.get(3), record.fds[1][0], sorted(record.fds)),
+            ([('AT_FDCWD, "/dev/null", O_RDWR', "3")], ("/dev/null", os.O_RDWR, 0), "/dev/null", [0, 1, 2, 3]))
+
+
+MATRIX = [
     # poll on the standard descriptors
-    "poll interrupted is repeated": Row(
-        ["poll:error=EINTR:when=1"], LAUNCHED, check=lambda t, tr, r: t.assertEqual(tr.count("poll"), 2)),
-    "poll EINVAL falls back to fcntl": Row(["poll:error=EINVAL"], LAUNCHED, check=fallback_tests_each_descriptor),
-    "poll EAGAIN falls back to fcntl": Row(["poll:error=EAGAIN"], LAUNCHED, check=fallback_tests_each_descriptor),
-    "poll ENOMEM falls back to fcntl": Row(["poll:error=ENOMEM"], LAUNCHED, check=fallback_tests_each_descriptor),
-    "poll EFAULT aborts silently": Row(["poll:error=EFAULT"], killed_by(SIGABRT)),
+    pytest.param(Row(["poll:error=EINTR:when=1"], LAUNCHED, check=lambda traced, record: (traced.count("poll"), 2)),
+                 id="poll interrupted is repeated"),
+    pytest.param(Row(["poll:error=EINVAL"], LAUNCHED, check=fallback_tests_each_descriptor),
+                 id="poll EINVAL falls back to fcntl"),
+    pytest.param(Row(["poll:error=EAGAIN"], LAUNCHED, check=fallback_tests_each_descriptor),
+                 id="poll EAGAIN falls back to fcntl"),
+    pytest.param(Row(["poll:error=ENOMEM"], LAUNCHED, check=fallback_tests_each_descriptor),
+                 id="poll ENOMEM falls back to fcntl"),
+    pytest.param(Row(["poll:error=EFAULT"], killed_by(SIGABRT)), id="poll EFAULT aborts silently"),
     # fcntl, only reached when poll cannot run
-    "fcntl EBADF marks the descriptor closed": Row(
-        ["poll:error=EINVAL", "fcntl:error=EBADF:when=2"], LAUNCHED,
-        check=lambda t, tr, r: t.assertEqual(tr.names("openat")[-1:], ["openat"])),
-    "fcntl with another error takes it as open": Row(
-        ["poll:error=EINVAL", "fcntl:error=EIO"], LAUNCHED,
-        check=lambda t, tr, r: t.assertNotIn("/dev/null", str(tr.calls))),
+    pytest.param(Row(["poll:error=EINVAL", "fcntl:error=EBADF:when=2"], LAUNCHED,
+                     check=null_device_beside_the_open_descriptor),
+                 id="fcntl EBADF marks the descriptor closed"),
+    pytest.param(Row(["poll:error=EINVAL", "fcntl:error=EIO"], LAUNCHED,
+                     check=lambda traced, record: ("/dev/null" in str(traced.calls), False)),
+                 id="fcntl with another error takes it as open"),
     # open and dup of /dev/null for closed descriptors
-    "open of /dev/null fails: abort": Row(["openat:error=ENOENT"], killed_by(SIGABRT), closed=(0,), path="/dev/null"),
-    "open interrupted: abort, no retry": Row(["openat:error=EINTR"], killed_by(SIGABRT), closed=(0,),
-                                             path="/dev/null"),
-    "dup fails: /dev/null is opened again": Row(
-        ["dup:error=EMFILE"], LAUNCHED, closed=(0, 1, 2),
-        check=lambda t, tr, r: t.assertEqual(tr.names("openat", "dup")[-5:],
-                                             ["openat", "dup", "openat", "dup", "openat"])),
+    pytest.param(Row(["openat:error=ENOENT"], killed_by(SIGABRT), closed=(0,), path="/dev/null"),
+                 id="open of /dev/null fails: abort"),
+    pytest.param(Row(["openat:error=EINTR"], killed_by(SIGABRT), closed=(0,), path="/dev/null"),
+                 id="open interrupted: abort, no retry"),
+    pytest.param(Row(["dup:error=EMFILE"], LAUNCHED, closed=(0, 1, 2),
+                     check=lambda traced, record: (traced.names("openat", "dup")[-5:],
+                                                   ["openat", "dup", "openat", "dup", "openat"])),
+                 id="dup fails: /dev/null is opened again"),
     # rt_sigaction: ignoring SIGPIPE at start, restoring it before the exec
-    "ignoring SIGPIPE fails: one line, abort": Row(
-        ["rt_sigaction:error=EINVAL:when=1"], killed_by(SIGABRT),
-        b"zund-cli: failed to ignore the broken-pipe signal (SIGPIPE)\n"),
-    "restoring SIGPIPE fails: nothing is executed": Row(
-        ["rt_sigaction:error=EINVAL:when=2"], 126, failure_line(os_error_text(errno.EINVAL)),
-        check=lambda t, tr, r: t.assertEqual(tr.count("execve"), 0)),
+    pytest.param(Row(["rt_sigaction:error=EINVAL:when=1"], killed_by(SIGABRT),
+                     b"zund-cli: failed to ignore the broken-pipe signal (SIGPIPE)\n"),
+                 id="ignoring SIGPIPE fails: one line, abort"),
+    pytest.param(Row(["rt_sigaction:error=EINVAL:when=2"], 126, failure_line(os_error_text(errno.EINVAL)),
+                     check=lambda traced, record: (traced.count("execve"), 0)),
+                 id="restoring SIGPIPE fails: nothing is executed"),
     # readlink of /proc/self/exe
-    "readlink ENOENT means no /proc": Row(
-        ["readlink:error=ENOENT"], 126, failure_line(b"no /proc/self/exe available. Is /proc mounted?")),
-    "readlink EACCES is shown as it is": Row(["readlink:error=EACCES"], 126, failure_line(os_error_text(errno.EACCES))),
-    "readlink interrupted is not repeated": Row(
-        ["readlink:error=EINTR"], 126, failure_line(os_error_text(errno.EINTR)),
-        check=lambda t, tr, r: t.assertEqual(tr.count("readlink") - startup_count("readlink"), 1)),
-    "readlink gives an empty target: nothing is searched or executed": Row(
-        ["readlink:retval=0"], 126, MISSING_LINE, check=lambda t, tr, r: t.assertEqual(tr.count("execve"), 0)),
+    pytest.param(Row(["readlink:error=ENOENT"], 126, PROC_MISSING),
+                 id="readlink ENOENT means no /proc"),
+    pytest.param(Row(["readlink:error=EACCES"], 126, failure_line(os_error_text(errno.EACCES))),
+                 id="readlink EACCES is shown as it is"),
+    pytest.param(Row(["readlink:error=EINTR"], 126, failure_line(os_error_text(errno.EINTR)),
+                     check=lambda traced, record: (traced.count("readlink") - startup_count("readlink"), 1)),
+                 id="readlink interrupted is not repeated"),
+    pytest.param(Row(["readlink:retval=0"], 126, MISSING_LINE,
+                     check=lambda traced, record: (traced.count("execve"), 0)),
+                 id="readlink gives an empty target: nothing is searched or executed"),
     # execve of zund (strace does not count the execve that starts the launcher)
-    "execve ETXTBSY": Row(["execve:error=ETXTBSY:when=1"], 126, failure_line(os_error_text(errno.ETXTBSY))),
-    "execve E2BIG": Row(["execve:error=E2BIG:when=1"], 126, failure_line(os_error_text(errno.E2BIG))),
-    "execve interrupted is not repeated": Row(
-        ["execve:error=EINTR:when=1"], 126, failure_line(os_error_text(errno.EINTR)),
-        check=lambda t, tr, r: t.assertEqual(tr.count("execve"), 1)),
+    pytest.param(Row(["execve:error=ETXTBSY:when=1"], 126, failure_line(os_error_text(errno.ETXTBSY))),
+                 id="execve ETXTBSY"),
+    pytest.param(Row(["execve:error=E2BIG:when=1"], 126, failure_line(os_error_text(errno.E2BIG))), id="execve E2BIG"),
+    pytest.param(Row(["execve:error=EINTR:when=1"], 126, failure_line(os_error_text(errno.EINTR)),
+                     check=lambda traced, record: (traced.count("execve"), 1)),
+                 id="execve interrupted is not repeated"),
     # write of the failure line (zund is missing, so there is a line to write)
-    "write interrupted: the same piece again": Row(
-        ["write:error=EINTR:when=1"], 126, MISSING_LINE, sibling=False,
-        check=lambda t, tr, r: t.assertEqual(tr.count("write"), 9)),
-    "write returns 0": Row(["write:retval=0:when=1"], 101, internal_failure(b"failed to write whole buffer"),
-                           sibling=False),
-    "write ENOSPC": Row(["write:error=ENOSPC:when=1"], 101, internal_failure(os_error_text(errno.ENOSPC)),
-                        sibling=False),
-    "write EPIPE": Row(["write:error=EPIPE:when=1"], 101, internal_failure(os_error_text(errno.EPIPE)),
-                       sibling=False),
-    "write fails mid-line: the rest is not written": Row(
-        ["write:error=ENOSPC:when=4"], 101,
-        re.compile(re.escape(b"zund-cli: failed to launch zund: ") + internal_failure(os_error_text(errno.ENOSPC))
-                   .pattern), sibling=False),
-    "write EBADF swallows that piece only": Row(
-        ["write:error=EBADF:when=1"], 126, MISSING_LINE[len(b"zund-cli: failed to launch "):], sibling=False),
-    "write EBADF throughout: nothing, still 126": Row(["write:error=EBADF"], 126, b"", sibling=False),
-}
+    pytest.param(Row(["write:error=EINTR:when=1"], 126, MISSING_LINE, sibling=False,
+                     check=lambda traced, record: (traced.count("write"), 9)),
+                 id="write interrupted: the same piece again"),
+    pytest.param(Row(["write:retval=0:when=1"], 101, internal_failure(b"failed to write whole buffer"), sibling=False),
+                 id="write returns 0"),
+    pytest.param(Row(["write:error=ENOSPC:when=1"], 101, internal_failure(os_error_text(errno.ENOSPC)), sibling=False),
+                 id="write ENOSPC"),
+    pytest.param(Row(["write:error=EPIPE:when=1"], 101, internal_failure(os_error_text(errno.EPIPE)), sibling=False),
+                 id="write EPIPE"),
+    pytest.param(Row(["write:error=ENOSPC:when=4"], 101,
+                     re.compile(re.escape(b"zund-cli: failed to launch zund: ")
+                                + internal_failure(os_error_text(errno.ENOSPC)).pattern), sibling=False),
+                 id="write fails mid-line: the rest is not written"),
+    pytest.param(Row(["write:error=EBADF:when=1"], 126, MISSING_LINE[len(b"zund-cli: failed to launch "):],
+                     sibling=False),
+                 id="write EBADF swallows that piece only"),
+    pytest.param(Row(["write:error=EBADF"], 126, b"", sibling=False), id="write EBADF throughout: nothing, still 126"),
+]
 
 
 # A fault meant for every later call is injected into this many at most: a
@@ -128,51 +147,46 @@ def bounded(injection, first):
     return ":".join([call, *options, f"when={first}..{first + INJECTED_AT_MOST - 1}"]), call
 
 
-class FaultMatrixTest(unittest.TestCase):
-    def test_every_fault_has_its_specified_end(self):
-        require_tool("strace")
-        for name, row in MATRIX.items():
-            with self.subTest(name), Sandbox(with_probe=row.sibling) as sandbox:
-                inject, bounded_calls = [], []
-                for injection in row.inject:
-                    # A readlink of the C library's own start-up comes before the launcher's.
-                    first = startup_count("readlink") + 1 if injection.startswith("readlink:") else 1
-                    injection, call = bounded(injection, first)
-                    inject.append(injection)
-                    if call:
-                        bounded_calls.append(call)
-                options = dict(preexec_fn=(lambda closed=row.closed: [os.close(fd) for fd in closed]))
-                if 2 in row.closed:
-                    options["stderr"] = None
-                try:
-                    traced = run_traced(sandbox, ["arg"], inject=inject, path=row.path, timeout=ROW_TIMEOUT,
-                                        **options)
-                except subprocess.TimeoutExpired:
-                    self.fail(f"the launcher was still running after {ROW_TIMEOUT} s with {inject}")
-                for call in bounded_calls:
-                    self.assertLess(traced.count(call), INJECTED_AT_MOST,
-                                    f"{call} was made again and again into a fault injected into every call "
-                                    f"({inject}): it is repeated where it must fail")
-                result = traced.result
-                if row.end == LAUNCHED:
-                    self.assertEqual(result.returncode, 0, result.stderr)
-                    self.assertIsNotNone(result.record)
-                    self.assertEqual(result.record.argv, [sandbox.sibling.encode(), b"arg"])
-                    for fd in row.closed:
-                        self.assertEqual(result.record.fds[fd][0], "/dev/null")
-                else:
-                    self.assertEqual(result.returncode, row.end, result.stderr)
-                    self.assertIsNone(result.record)
-                if isinstance(row.stderr, re.Pattern):
-                    self.assertRegex(result.stderr, row.stderr)
-                    # The report names the kernel's id of the thread that raised it.
-                    thread_id = row.stderr.search(result.stderr).group(1).decode()
-                    self.assertIn(("gettid", "", thread_id, None), traced.calls)
-                else:
-                    self.assertEqual(result.stderr, row.stderr)
-                if row.check:
-                    row.check(self, traced, result.record)
-
-
-if __name__ == "__main__":
-    unittest.main()
+@pytest.mark.parametrize("row", MATRIX)
+def test_every_fault_has_its_own_end(row):
+    require_tool("strace")
+    with Sandbox(with_probe=row.sibling) as sandbox:
+        inject, bounded_calls = [], []
+        for injection in row.inject:
+            # A readlink of the C library's own start-up comes before the launcher's.
+            first = startup_count("readlink") + 1 if injection.startswith("readlink:") else 1
+            injection, call = bounded(injection, first)
+            inject.append(injection)
+            if call:
+                bounded_calls.append(call)
+        options = dict(preexec_fn=(lambda closed=row.closed: [os.close(fd) for fd in closed]))
+        if 2 in row.closed:
+            options["stderr"] = None
+        try:
+            traced = run_traced(sandbox, ["arg"], inject=inject, path=row.path, timeout=ROW_TIMEOUT, **options)
+        except subprocess.TimeoutExpired:
+            pytest.fail(f"the launcher was still running after {ROW_TIMEOUT} s with {inject}")
+        for call in bounded_calls:
+            assert traced.count(call) < INJECTED_AT_MOST, (
+                f"{call} was made again and again into a fault injected into every call ({inject}): "
+                "it is repeated where it must fail")
+        result = traced.result
+        if row.end == LAUNCHED:
+            assert result.returncode == 0, result.stderr
+            assert result.record is not None
+            assert result.record.argv == [sandbox.sibling.encode(), b"arg"]
+            for fd in row.closed:
+                assert result.record.fds[fd][0] == "/dev/null"
+        else:
+            assert result.returncode == row.end, result.stderr
+            assert result.record is None
+        if isinstance(row.stderr, re.Pattern):
+            assert row.stderr.search(result.stderr), result.stderr
+            # The report names the kernel's id of the thread that raised it.
+            thread_id = row.stderr.search(result.stderr).group(1).decode()
+            assert ("gettid", "", thread_id, None) in traced.calls
+        else:
+            assert result.stderr == row.stderr
+        if row.check:
+            found, expected = row.check(traced, result.record)
+            assert found == expected

@@ -4,93 +4,104 @@ import os
 import shutil
 import subprocess
 import tempfile
-import unittest
+
+import pytest
 
 from harness import Sandbox, exec_with_empty_argv
 
 
-class ForwardingTest(unittest.TestCase):
-    def setUp(self):
-        self.sandbox = Sandbox()
-        self.addCleanup(self.sandbox.cleanup)
-
-    def test_arguments_arrive_byte_for_byte_and_in_order(self):
-        cases = {
-            "no arguments": [],
-            "empty arguments keep their place": [b"", b"x", b""],
-            "bytes that are not text": [b"\xff\xfe", b"\xc0\xaf", b"caf\xc3\xa9", b"\x01\x7f"],
-            "newlines and blanks": [b"two\nlines", b" ", b"tab\there", b"\n"],
-            "options are not the launcher's": [b"--help", b"--version", b"-h", b"--"],
-        }
-        for name, args in cases.items():
-            with self.subTest(name):
-                result = self.sandbox.run(args)
-                self.assertEqual(result.returncode, 0, result.stderr)
-                self.assertEqual(result.stderr, b"")
-                self.assertEqual(result.record.argv, [self.sandbox.sibling.encode()] + args)
-
-    def test_sibling_gets_its_absolute_path_however_the_launcher_was_called(self):
-        elsewhere = tempfile.mkdtemp(prefix="zund-cli-link-")
-        self.addCleanup(shutil.rmtree, elsewhere)
-        link = os.path.join(elsewhere, "zund-cli")
-        os.symlink(self.sandbox.launcher, link)
-        # A decoy zund on PATH and beside the link must both be ignored.
-        shutil.copy2("/bin/false", os.path.join(elsewhere, "zund"))
-        path_env = dict(os.environ, PATH=elsewhere + ":" + os.environ.get("PATH", ""))
-        sandbox_path_env = dict(os.environ, PATH=self.sandbox.directory + ":" + path_env["PATH"])
-        # (argument 0, file executed, working directory, environment)
-        ways = {
-            "relative path": ("./zund-cli", None, self.sandbox.directory, None),
-            "through PATH": ("zund-cli", None, "/", sandbox_path_env),
-            "symbolic link in another directory": (link, None, elsewhere, path_env),
-            "a first entry that names something else": ("not-the-launcher", self.sandbox.launcher, "/", None),
-        }
-        for name, (argv0, executable, cwd, env) in ways.items():
-            with self.subTest(name):
-                self.sandbox.clear_record()
-                completed = subprocess.run([argv0, "a"], executable=executable, cwd=cwd, env=env,
-                                           stdin=subprocess.DEVNULL, capture_output=True)
-                self.assertEqual(completed.returncode, 0, completed.stderr)
-                self.assertEqual(self.sandbox.record().argv, [self.sandbox.sibling.encode(), b"a"])
-
-    def test_a_launcher_under_another_name_still_starts_zund(self):
-        with Sandbox(launcher_name="renamed-tool") as renamed:
-            result = renamed.run([b"x"])
-            self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertEqual(result.record.argv, [renamed.sibling.encode(), b"x"])
-
-    def test_an_empty_argument_vector_still_gives_zund_its_path(self):
-        status, stderr = exec_with_empty_argv(self.sandbox.launcher)
-        self.assertEqual((status, stderr), (0, b""))
-        # Current kernels turn an empty vector into one empty entry, which the
-        # launcher drops as its own name.
-        self.assertEqual(self.sandbox.record().argv, [self.sandbox.sibling.encode()])
-
-    def test_environment_is_passed_on_unchanged(self):
-        env = {"ZUND_TEST": "value", "EMPTY": "", "ODD": "\udcff\n", "LANG": "de_DE.UTF-8"}
-        env_bytes = sorted(os.fsencode(k) + b"=" + os.fsencode(v) for k, v in env.items())
-        result = self.sandbox.run([], env=env)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(sorted(result.record.env), env_bytes)
-
-    def test_zund_is_the_same_process(self):
-        # The probe runs in the very process that the test started.
-        proc = subprocess.Popen([self.sandbox.launcher], cwd=self.sandbox.directory, stdin=subprocess.DEVNULL)
-        proc.wait()
-        self.assertEqual(proc.returncode, 0)
-        self.assertEqual(int(self.sandbox.record().status["Pid"]), proc.pid)
-        self.assertEqual(int(self.sandbox.record().status["PPid"]), os.getpid())
-
-    def test_a_script_without_interpreter_line_runs_under_the_shell(self):
-        with Sandbox(with_probe=False) as sandbox:
-            with open(sandbox.sibling, "w") as script:
-                script.write('printf "%s|" "$@" > "$(dirname "$0")/out"\n')
-            os.chmod(sandbox.sibling, 0o755)
-            result = sandbox.run(["a b", "c"])
-            self.assertEqual((result.returncode, result.stderr), (0, b""))
-            with open(sandbox.path("out"), "rb") as out:
-                self.assertEqual(out.read(), b"a b|c|")
+@pytest.mark.parametrize("args", [
+    pytest.param([], id="no arguments"),
+    pytest.param([b"", b"x", b""], id="empty arguments keep their place"),
+    pytest.param([b"\xff\xfe", b"\xc0\xaf", b"caf\xc3\xa9", b"\x01\x7f"], id="bytes that are not text"),
+    pytest.param([b"two\nlines", b" ", b"tab\there", b"\n"], id="newlines and blanks"),
+    pytest.param([b"--help", b"--version", b"-h", b"--"], id="options are not the launcher's"),
+])
+def test_arguments_arrive_byte_for_byte_and_in_order(sandbox, args):
+    result = sandbox.run(args)
+    assert result.returncode == 0, result.stderr
+    assert result.stderr == b""
+    assert result.record.argv == [sandbox.sibling.encode()] + args
 
 
-if __name__ == "__main__":
-    unittest.main()
+@pytest.fixture
+def elsewhere(sandbox):
+    """Another directory with a link to the launcher and a decoy zund, which must both be ignored."""
+    with tempfile.TemporaryDirectory(prefix="zund-cli-link-") as directory:
+        os.symlink(sandbox.launcher, os.path.join(directory, "zund-cli"))
+        shutil.copy2("/bin/false", os.path.join(directory, "zund"))
+        yield directory
+
+
+def path_with(*directories):
+    return dict(os.environ, PATH=":".join([*directories, os.environ.get("PATH", "")]))
+
+
+# (argument 0, file executed, working directory, directories put first on PATH); "{sandbox}" and "{elsewhere}"
+# stand for the two directories.
+@pytest.mark.parametrize("argv0, executable, cwd, path", [
+    pytest.param("./zund-cli", None, "{sandbox}", None, id="relative path"),
+    pytest.param("zund-cli", None, "/", ["{sandbox}", "{elsewhere}"], id="through PATH"),
+    pytest.param("{elsewhere}/zund-cli", None, "{elsewhere}", ["{elsewhere}"],
+                 id="symbolic link in another directory"),
+    pytest.param("not-the-launcher", "{sandbox}/zund-cli", "/", None, id="a first entry that names something else"),
+])
+def test_sibling_gets_its_absolute_path_however_the_launcher_was_called(sandbox, elsewhere, argv0, executable, cwd,
+                                                                        path):
+    def place(text):
+        return None if text is None else text.format(sandbox=sandbox.directory, elsewhere=elsewhere)
+
+    env = None if path is None else path_with(*map(place, path))
+    completed = subprocess.run([place(argv0), "a"], executable=place(executable), cwd=place(cwd), env=env,
+                               stdin=subprocess.DEVNULL, capture_output=True)
+    assert completed.returncode == 0, completed.stderr
+    assert sandbox.record().argv == [sandbox.sibling.encode(), b"a"]
+
+
+@pytest.mark.parametrize("name", [
+    pytest.param("renamed-tool", id="another name"),
+    # A loop guard that compared only the start of the paths would take zund
+    # for this launcher's own path.
+    pytest.param("zun", id="a name that begins zund's"),
+])
+def test_a_launcher_under_another_name_still_starts_zund(name):
+    with Sandbox(launcher_name=name) as renamed:
+        # Run by its absolute path, which the kernel then names as the path this process was executed by.
+        result = renamed.run([b"x"])
+        assert (result.returncode, result.stderr) == (0, b"")
+        assert result.record.argv == [renamed.sibling.encode(), b"x"]
+
+
+def test_an_empty_argument_vector_still_gives_zund_its_path(sandbox):
+    status, stderr = exec_with_empty_argv(sandbox.launcher)
+    assert (status, stderr) == (0, b"")
+    # Current kernels turn an empty vector into one empty entry, which the
+    # launcher drops as its own name.
+    assert sandbox.record().argv == [sandbox.sibling.encode()]
+
+
+def test_environment_is_passed_on_unchanged(sandbox):
+    env = {"ZUND_TEST": "value", "EMPTY": "", "ODD": "\udcff\n", "LANG": "de_DE.UTF-8"}
+    env_bytes = sorted(os.fsencode(k) + b"=" + os.fsencode(v) for k, v in env.items())
+    result = sandbox.run([], env=env)
+    assert result.returncode == 0, result.stderr
+    assert sorted(result.record.env) == env_bytes
+
+
+def test_zund_is_the_same_process(sandbox):
+    # The probe runs in the very process that the test started.
+    process = subprocess.Popen([sandbox.launcher], cwd=sandbox.directory, stdin=subprocess.DEVNULL)
+    process.wait()
+    assert process.returncode == 0
+    assert int(sandbox.record().status["Pid"]) == process.pid
+    assert int(sandbox.record().status["PPid"]) == os.getpid()
+
+
+def test_a_script_without_interpreter_line_runs_under_the_shell(lone_launcher):
+    with open(lone_launcher.sibling, "w") as script:
+        script.write('printf "%s|" "$@" > "$(dirname "$0")/out"\n')
+    os.chmod(lone_launcher.sibling, 0o755)
+    result = lone_launcher.run(["a b", "c"])
+    assert (result.returncode, result.stderr) == (0, b"")
+    with open(lone_launcher.path("out"), "rb") as out:
+        assert out.read() == b"a b|c|"

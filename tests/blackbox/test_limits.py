@@ -6,31 +6,24 @@ not depend on the shell that started the tests.
 """
 
 import errno
-import os
-import re
 import resource
 import subprocess
-import tempfile
-import unittest
 
-from harness import IN_CI, Sandbox, failure_line, launcher_syscalls, os_error_text, startup_count, strace_command
+import pytest
+
+from harness import Sandbox, failure_line, os_error_text, unavailable
 
 STACK_LIMIT = 8 << 20  # gives the usual 2 MiB for arguments and environment
 
 # The kernel refuses any single argument or variable longer than 32 pages,
-# counting its terminating zero.
+# counting its terminating zero: nothing longer can even reach the launcher.
 LARGEST_STRING = 32 * 4096 - 1
-
-NAME_MAX = 255
 
 
 def with_stack_limit(size):
     hard = resource.getrlimit(resource.RLIMIT_STACK)[1]
     if hard != resource.RLIM_INFINITY and hard < size:
-        message = f"the hard stack limit ({hard} bytes) is below the {size} bytes this test needs"
-        if IN_CI:
-            raise AssertionError(message)
-        raise unittest.SkipTest(message)
+        unavailable(f"the hard stack limit ({hard} bytes) is below the {size} bytes this test needs")
 
     def apply():
         resource.setrlimit(resource.RLIMIT_STACK, (size, hard))
@@ -49,49 +42,41 @@ def patterned_bytes(length):
     return (cycle * (length // len(cycle) + 1))[:length]
 
 
-class ArgumentAndEnvironmentSizes(unittest.TestCase):
-    def setUp(self):
-        self.sandbox = Sandbox()
-        self.addCleanup(self.sandbox.cleanup)
-        self.sibling = self.sandbox.sibling.encode()
-
-    def launch(self, args, env):
-        result = self.sandbox.run(args, env=env, preexec_fn=with_stack_limit(STACK_LIMIT))
-        self.assertEqual((result.returncode, result.stderr), (0, b""))
-        self.assertIsNotNone(result.record, "zund did not run")
-        return result.record
-
-    def test_hundred_thousand_arguments_arrive_in_order(self):
-        args = [awkward_argument(index) for index in range(100_000)]
-        record = self.launch(args, {})
-        self.assertEqual(len(record.argv), 1 + len(args))
-        self.assertEqual(record.argv, [self.sibling, *args])
-
-    def test_largest_single_argument_arrives_whole(self):
-        largest = patterned_bytes(LARGEST_STRING)
-        record = self.launch([b"before", largest, b"after"], {})
-        self.assertEqual(record.argv, [self.sibling, b"before", largest, b"after"])
-        # Nothing longer can even reach the launcher, so this is the largest
-        # argument it will ever have to forward.
-        with self.assertRaises(OSError) as refused:
-            self.sandbox.run([largest + b"!"], env={}, preexec_fn=with_stack_limit(STACK_LIMIT))
-        self.assertEqual(refused.exception.errno, errno.E2BIG)
-
-    def test_largest_single_variable_arrives_whole(self):
-        value = patterned_bytes(LARGEST_STRING - len(b"HUGE="))
-        record = self.launch([], {b"HUGE": value})
-        self.assertEqual(record.env, [b"HUGE=" + value])
-
-    def test_ten_thousand_variables_pass_unchanged(self):
-        env = {b"ZUND_VARIABLE_%05d" % index: awkward_argument(index).replace(b"=", b"-")
-               for index in range(10_000)}
-        env[b"EMPTY"] = b""
-        env[b"WITH_EQUALS"] = b"a=b=c"
-        record = self.launch([b"x"], env)
-        self.assertEqual(record.env, [name + b"=" + value for name, value in env.items()])
+def launch(sandbox, args, env):
+    result = sandbox.run(args, env=env, preexec_fn=with_stack_limit(STACK_LIMIT))
+    assert (result.returncode, result.stderr) == (0, b"")
+    assert result.record is not None, "zund did not run"
+    return result.record
 
 
-class TotalSizeLimit(unittest.TestCase):
+def test_hundred_thousand_arguments_arrive_in_order(sandbox):
+    args = [awkward_argument(index) for index in range(100_000)]
+    record = launch(sandbox, args, {})
+    assert len(record.argv) == 1 + len(args)
+    assert record.argv == [sandbox.sibling.encode(), *args]
+
+
+def test_largest_single_argument_arrives_whole(sandbox):
+    largest = patterned_bytes(LARGEST_STRING)
+    record = launch(sandbox, [b"before", largest, b"after"], {})
+    assert record.argv == [sandbox.sibling.encode(), b"before", largest, b"after"]
+
+
+def test_largest_single_variable_arrives_whole(sandbox):
+    value = patterned_bytes(LARGEST_STRING - len(b"HUGE="))
+    record = launch(sandbox, [], {b"HUGE": value})
+    assert record.env == [b"HUGE=" + value]
+
+
+def test_ten_thousand_variables_pass_unchanged(sandbox):
+    env = {b"ZUND_VARIABLE_%05d" % index: awkward_argument(index).replace(b"=", b"-") for index in range(10_000)}
+    env[b"EMPTY"] = b""
+    env[b"WITH_EQUALS"] = b"a=b=c"
+    record = launch(sandbox, [b"x"], env)
+    assert record.env == [name + b"=" + value for name, value in env.items()]
+
+
+class TotalSize:
     """Arguments plus environment around the largest total the kernel accepts.
 
     The kernel allows a quarter of the stack limit for the strings of the
@@ -112,40 +97,35 @@ class TotalSizeLimit(unittest.TestCase):
     STACK = 1 << 20  # 256 KiB for arguments and environment
     PADDING_PIECES = 4  # the padding is split so that no piece reaches LARGEST_STRING
 
-    @classmethod
-    def setUpClass(cls):
-        cls.sandbox = Sandbox()
-        cls.addClassCleanup(cls.sandbox.cleanup)
-        cls.args = [awkward_argument(index) for index in range(2_000)]
-        cls.env = {b"ZUND_VARIABLE_%04d" % index: patterned_bytes(index % 300).replace(b"=", b"-")
-                   for index in range(500)}
-        cls.largest_fitting = cls.find_largest_fitting_padding()
+    def __init__(self, sandbox):
+        self.sandbox = sandbox
+        self.args = [awkward_argument(index) for index in range(2_000)]
+        self.env = {b"ZUND_VARIABLE_%04d" % index: patterned_bytes(index % 300).replace(b"=", b"-")
+                    for index in range(500)}
+        self.largest_fitting = self.find_largest_fitting_padding()
 
-    @classmethod
-    def padding(cls, size):
-        share, rest = divmod(size, cls.PADDING_PIECES)
-        return [b"p" * (share + (piece < rest)) for piece in range(cls.PADDING_PIECES)]
+    def padding(self, size):
+        share, rest = divmod(size, self.PADDING_PIECES)
+        return [b"p" * (share + (piece < rest)) for piece in range(self.PADDING_PIECES)]
 
-    @classmethod
-    def starts_directly(cls, size):
-        sibling = cls.sandbox.sibling
+    def starts_directly(self, size):
+        sibling = self.sandbox.sibling
         try:
-            subprocess.run([sibling, *cls.args, *cls.padding(size)], executable=sibling, env=cls.env,
-                           cwd=cls.sandbox.directory, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                           preexec_fn=with_stack_limit(cls.STACK), check=True, timeout=60)
+            subprocess.run([sibling, *self.args, *self.padding(size)], executable=sibling, env=self.env,
+                           cwd=self.sandbox.directory, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           preexec_fn=with_stack_limit(self.STACK), check=True, timeout=60)
         except OSError as error:
             if error.errno != errno.E2BIG:
                 raise
             return False
         return True
 
-    @classmethod
-    def find_largest_fitting_padding(cls):
-        fits, refused = 0, cls.STACK // 4
-        assert cls.starts_directly(fits) and not cls.starts_directly(refused)
+    def find_largest_fitting_padding(self):
+        fits, refused = 0, self.STACK // 4
+        assert self.starts_directly(fits) and not self.starts_directly(refused)
         while refused - fits > 1:
             middle = (fits + refused) // 2
-            if cls.starts_directly(middle):
+            if self.starts_directly(middle):
                 fits = middle
             else:
                 refused = middle
@@ -155,69 +135,24 @@ class TotalSizeLimit(unittest.TestCase):
         return self.sandbox.run([*self.args, *self.padding(padding_size)], argv0="z", env=self.env,
                                 preexec_fn=with_stack_limit(self.STACK))
 
-    def test_at_the_limit_everything_arrives(self):
-        result = self.launch(self.largest_fitting)
-        self.assertEqual((result.returncode, result.stderr), (0, b""))
-        self.assertIsNotNone(result.record, "zund did not run")
-        self.assertEqual(result.record.argv,
-                         [self.sandbox.sibling.encode(), *self.args, *self.padding(self.largest_fitting)])
-        self.assertEqual(result.record.env, [name + b"=" + value for name, value in self.env.items()])
 
-    def test_one_byte_over_the_limit_is_reported(self):
-        result = self.launch(self.largest_fitting + 1)
-        self.assertEqual(result.stderr, failure_line(os_error_text(errno.E2BIG)))
-        self.assertEqual(result.returncode, 126)
-        self.assertIsNone(result.record, "zund ran although the kernel refused it")
+@pytest.fixture(scope="module")
+def total_size():
+    with Sandbox() as sandbox:
+        yield TotalSize(sandbox)
 
 
-class LongOwnPath(unittest.TestCase):
-    """An own path far longer than the first buffer the launcher reads it into."""
-
-    OWN_PATH_LENGTH = 4000
-
-    def setUp(self):
-        root = tempfile.TemporaryDirectory(prefix="zund-cli-test-")
-        self.addCleanup(root.cleanup)
-        self.root = os.path.realpath(root.name)
-        launcher_name = "zund-cli"
-        directory = deep_directory(self.root, self.OWN_PATH_LENGTH - len("/" + launcher_name))
-        self.sandbox = Sandbox(directory, launcher_name=launcher_name)
-        self.assertEqual(len(self.sandbox.launcher), self.OWN_PATH_LENGTH)
-
-    def test_sibling_of_a_4000_byte_path_is_launched(self):
-        result = self.sandbox.run([b"one", b"two"])
-        self.assertEqual((result.returncode, result.stderr), (0, b""))
-        self.assertIsNotNone(result.record, "zund did not run")
-        self.assertEqual(result.record.argv, [self.sandbox.sibling.encode(), b"one", b"two"])
-
-    def test_a_full_buffer_is_read_again_until_the_path_fits(self):
-        log = os.path.join(self.root, "strace.log")
-        result = self.sandbox.run(command=strace_command("-e", "trace=execve,readlink", log=log))
-        self.assertEqual((result.returncode, result.stderr), (0, b""))
-        reads = [(int(size), int(returned))
-                 for name, arguments, returned, _ in launcher_syscalls(log, self.sandbox.launcher)
-                 if name == "readlink" and arguments.startswith('"/proc/self/exe"')
-                 for size in re.findall(r", (\d+)$", arguments)]
-        # A static C library reads the link once itself before main.
-        reads = reads[startup_count("readlink"):]
-        self.assertEqual([size for size, _ in reads], [256, 512, 1024, 2048, 4096], reads)
-        *cut_off, last = reads
-        for size, returned in cut_off:
-            self.assertEqual(returned, size, f"a read that fitted was not the last one: {reads}")
-        self.assertEqual(last[1], self.OWN_PATH_LENGTH, reads)
-        self.assertLess(last[1], last[0], reads)
-        self.assertEqual(sorted(set(reads)), reads, f"the buffer did not grow: {reads}")
+def test_at_the_limit_everything_arrives(total_size):
+    result = total_size.launch(total_size.largest_fitting)
+    assert (result.returncode, result.stderr) == (0, b"")
+    assert result.record is not None, "zund did not run"
+    assert result.record.argv == [total_size.sandbox.sibling.encode(), *total_size.args,
+                                  *total_size.padding(total_size.largest_fitting)]
+    assert result.record.env == [name + b"=" + value for name, value in total_size.env.items()]
 
 
-def deep_directory(root, length):
-    """Creates and returns a directory below `root` whose path is exactly `length` bytes long."""
-    path = root
-    while length - len(path) - 1 > NAME_MAX:
-        path = os.path.join(path, "d" * 200)
-    path = os.path.join(path, "e" * (length - len(path) - 1))
-    os.makedirs(path)
-    return path
-
-
-if __name__ == "__main__":
-    unittest.main()
+def test_one_byte_over_the_limit_is_reported(total_size):
+    result = total_size.launch(total_size.largest_fitting + 1)
+    assert result.stderr == failure_line(os_error_text(errno.E2BIG))
+    assert result.returncode == 126
+    assert result.record is None, "zund ran although the kernel refused it"

@@ -9,8 +9,9 @@ import subprocess
 import sys
 import threading
 import time
-import unittest
 from concurrent.futures import ThreadPoolExecutor
+
+import pytest
 
 from harness import Sandbox
 
@@ -56,31 +57,30 @@ class Worker:
         return None
 
 
-class ConcurrentLaunches(unittest.TestCase):
-    def test_every_launch_under_load_delivers_exactly_what_was_sent(self):
-        workers = [Worker(number) for number in range(CONCURRENCY)]
-        for worker in workers:
-            self.addCleanup(worker.close)
-        failures = []
-        lock = threading.Lock()
-
-        def run_share(worker):
-            for launch in range(worker.number, LAUNCHES, CONCURRENCY):
-                problem = worker.launch_and_check(launch)
-                if problem is not None:
-                    with lock:
-                        failures.append(f"launch {launch}: {problem}")
-
-        started = time.monotonic()
-        with ThreadPoolExecutor(CONCURRENCY) as pool:
-            for finished in [pool.submit(run_share, worker) for worker in workers]:
-                finished.result()
-        elapsed = time.monotonic() - started
-
-        print(f"\n{LAUNCHES} launches, {CONCURRENCY} at a time: {len(failures)} failed, {elapsed:.1f} s",
-              file=sys.stderr)
-        self.assertEqual(failures[:SHOWN_FAILURES], [], f"{len(failures)} of {LAUNCHES} launches failed")
+@pytest.fixture
+def workers():
+    workers = [Worker(number) for number in range(CONCURRENCY)]
+    yield workers
+    for worker in workers:
+        worker.close()
 
 
-if __name__ == "__main__":
-    unittest.main()
+def test_every_launch_under_load_delivers_exactly_what_was_sent(workers):
+    failures = []
+    lock = threading.Lock()
+
+    def run_share(worker):
+        for launch in range(worker.number, LAUNCHES, CONCURRENCY):
+            problem = worker.launch_and_check(launch)
+            if problem is not None:
+                with lock:
+                    failures.append(f"launch {launch}: {problem}")
+
+    started = time.monotonic()
+    with ThreadPoolExecutor(CONCURRENCY) as pool:
+        for finished in [pool.submit(run_share, worker) for worker in workers]:
+            finished.result()
+    elapsed = time.monotonic() - started
+
+    print(f"\n{LAUNCHES} launches, {CONCURRENCY} at a time: {len(failures)} failed, {elapsed:.1f} s", file=sys.stderr)
+    assert failures[:SHOWN_FAILURES] == [], f"{len(failures)} of {LAUNCHES} launches failed"

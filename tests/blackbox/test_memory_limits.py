@@ -5,16 +5,15 @@ the launcher (and what it starts) runs under them; the trace tells whether the
 launcher got as far as its own first call and whether it executed zund.
 """
 
-import os
 import re
 import signal
-import unittest
 
-from harness import (SIGABRT, Sandbox, killed_by, launcher_syscalls, require_tool, skip_when_sanitized,
-                     strace_command)
+import pytest
 
-BARE = os.environ.get("ZUND_CLI_PLATFORM") == "bare"
+from harness import BARE, SIGABRT, killed_by, launcher_syscalls, require_tool, skip_when_sanitized, strace_command
+
 MEMORY_LINE = re.compile(rb"\Amemory allocation of \d+ bytes failed\n\Z")
+
 # 150,000 one-byte arguments: the argument vector of zund, one pointer per
 # argument (1.2 MB), is the one block the launcher allocates that grows with
 # them, so there is a range of address-space limits under which it starts but
@@ -27,51 +26,47 @@ def ignore_and_block_sigabrt():
     signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGABRT})
 
 
-class MemoryLimits(unittest.TestCase):
-    def setUp(self):
-        skip_when_sanitized("the sanitizer runtime reserves more address space than these limits allow")
-        self.prlimit = require_tool("prlimit")
-        self.sandbox = Sandbox()
-        self.addCleanup(self.sandbox.cleanup)
+@pytest.fixture
+def run_limited(sandbox):
+    skip_when_sanitized("the sanitizer runtime reserves more address space than these limits allow")
+    prlimit = require_tool("prlimit")
 
-    def run_limited(self, limit, args=(), **options):
-        """The result, whether the launcher reached its own first call, and whether it called the execve of zund.
+    def run(limit, args=(), **options):
+        """The result, whether the launcher reached its own first call, and the arguments of the execve of zund
+        it made (None when it made none).
 
         An execve that the kernel fails late, past its point of no return, kills the process by SIGSEGV: the
         launcher still got that far."""
-        log = self.sandbox.path("limited.strace")
-        result = self.sandbox.run(args, command=strace_command(log=log) + [self.prlimit, limit, "--"], **options)
+        log = sandbox.path("limited.strace")
+        result = sandbox.run(args, command=strace_command(log=log) + [prlimit, limit, "--"], **options)
         # Before the poll run only the kernel, and over the C library its loader and start-up.
-        reached_poll = "poll" in (name for name, *_ in launcher_syscalls(log, self.sandbox.launcher))
+        reached_poll = "poll" in (name for name, *_ in launcher_syscalls(log, sandbox.launcher))
         with open(log, encoding="utf-8", errors="replace") as trace:
-            executed_zund = re.search(r'^execve\("' + re.escape(self.sandbox.sibling) + r'",', trace.read(),
-                                      re.MULTILINE) is not None
-        return result, reached_poll, executed_zund
-
-    def test_exhausted_memory_ends_by_the_memory_line_and_sigabrt_whatever_the_caller_set(self):
-        memory_ends = []
-        for limit in range(1 << 20, 16 << 20, 256 << 10):
-            with self.subTest(address_space=limit):
-                result, ran, executed_zund = self.run_limited(f"--as={limit}", LARGE_ARGUMENTS,
-                                                              preexec_fn=ignore_and_block_sigabrt)
-                if not ran or executed_zund:
-                    continue  # the launcher could not start at all, or the launch was made
-                # SIGABRT ignored and blocked by the caller still ends the process.
-                self.assertEqual((result.returncode, bool(MEMORY_LINE.match(result.stderr))), (killed_by(SIGABRT), True),
-                                 result.stderr)
-                memory_ends.append(limit)
-        self.assertTrue(memory_ends, "no limit left the launcher running but short of memory for its copies")
-
-    @unittest.skipUnless(BARE, "over the C library, its own start-up needs more than this before the launcher runs")
-    def test_a_tiny_data_limit_still_reaches_zund(self):
-        for limit in (16 << 10, 64 << 10):
-            with self.subTest(data=limit):
-                result, ran, executed_zund = self.run_limited(f"--data={limit}", ["x"])
-                self.assertTrue(ran, result)
-                if not executed_zund:
-                    self.assertEqual(result.returncode, killed_by(SIGABRT))
-                    self.assertRegex(result.stderr, MEMORY_LINE)
+            zund_execve = re.search(r'^execve\((' + re.escape(f'"{sandbox.sibling}"') + r", .*)\) += ",
+                                    trace.read(), re.MULTILINE)
+        return result, reached_poll, zund_execve and zund_execve.group(1)
+    return run
 
 
-if __name__ == "__main__":
-    unittest.main()
+def test_exhausted_memory_ends_by_the_memory_line_and_sigabrt_whatever_the_caller_set(run_limited):
+    short_of_memory = {}  # limit -> how the launcher ended
+    for limit in range(1 << 20, 16 << 20, 256 << 10):
+        result, ran, zund_execve = run_limited(f"--as={limit}", LARGE_ARGUMENTS, preexec_fn=ignore_and_block_sigabrt)
+        if ran and zund_execve is None:  # it started, and could not make the launch
+            short_of_memory[limit] = (result.returncode, bool(MEMORY_LINE.match(result.stderr)))
+    assert short_of_memory, "no limit left the launcher running but short of memory for its copies"
+    # SIGABRT ignored and blocked by the caller still ends the process.
+    assert short_of_memory == dict.fromkeys(short_of_memory, (killed_by(SIGABRT), True))
+
+
+@pytest.mark.skipif(not BARE,
+                    reason="over the C library, its own start-up needs more than this before the launcher runs")
+@pytest.mark.parametrize("limit", [16 << 10, 64 << 10], ids=lambda limit: f"{limit >> 10} KiB of data")
+def test_a_tiny_data_limit_still_reaches_zund(sandbox, run_limited, limit):
+    # What the kernel and zund then make of so little memory is theirs: at
+    # the smallest limit the kernel fails the exec past its point of no
+    # return, at the larger one zund's own loader gives up.
+    result, ran, zund_execve = run_limited(f"--data={limit}", ["x"])
+    assert ran, result
+    assert zund_execve is not None, f"the launcher did not execute zund: {result}"
+    assert zund_execve.startswith(f'"{sandbox.sibling}", ["{sandbox.sibling}", "x"], '), zund_execve

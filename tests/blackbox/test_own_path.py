@@ -1,12 +1,16 @@
 """The own path comes from /proc/self/exe however long it is, and zund is looked for beside it."""
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
-import unittest
 
-from harness import Sandbox, hold_at_first_poll, run_traced, startup_count, wait_until_held
+import pytest
+
+from harness import Sandbox, hold_at_first_poll, launcher_syscalls, startup_count, strace_command, wait_until_held
+
+FIRST_BUFFER = 256
 
 
 def directory_for_own_path(length):
@@ -25,45 +29,63 @@ def directory_for_own_path(length):
     return root, os.path.join(root, *parts)
 
 
-class OwnPathTest(unittest.TestCase):
-    def test_long_paths_are_read_whole_with_one_more_readlink_per_doubling(self):
-        for length, readlinks in [(255, 1), (256, 2), (511, 2), (512, 3), (1000, 3)]:
-            with self.subTest(length=length):
-                root, directory = directory_for_own_path(length)
-                self.addCleanup(shutil.rmtree, root)
-                with Sandbox(directory) as sandbox:
-                    self.assertEqual(len(sandbox.launcher), length)
-                    traced = run_traced(sandbox, ["x"], trace=["readlink", "execve"], cwd=directory)
-                    self.assertEqual(traced.result.returncode, 0, traced.result.stderr)
-                    self.assertEqual(traced.count("readlink") - startup_count("readlink"), readlinks)
-                    self.assertEqual(traced.result.record.argv, [sandbox.sibling.encode(), b"x"])
+@pytest.fixture
+def sandbox_at_length(request):
+    """The launcher beside the probe, at an absolute path of request.param bytes."""
+    root, directory = directory_for_own_path(request.param)
+    try:
+        with Sandbox(directory) as sandbox:
+            assert len(sandbox.launcher) == request.param
+            yield sandbox
+    finally:
+        shutil.rmtree(root)
 
-    def test_a_path_that_is_not_text_is_kept_byte_for_byte(self):
-        parent = tempfile.mkdtemp(prefix="zund-cli-bytes-")
-        self.addCleanup(shutil.rmtree, parent)
+
+# Around each doubling of the buffer, and far beyond the first one.
+@pytest.mark.parametrize("sandbox_at_length", [255, 256, 511, 512, 1000, 4000], indirect=True,
+                         ids=lambda length: f"{length} bytes")
+def test_a_full_buffer_is_read_again_twice_as_large_until_the_path_fits(sandbox_at_length):
+    sandbox = sandbox_at_length
+    length = len(sandbox.launcher)
+    log = sandbox.path("strace.log")
+    result = sandbox.run([b"x"], command=strace_command("-e", "trace=execve,readlink", log=log))
+    assert (result.returncode, result.stderr) == (0, b"")
+    assert result.record is not None, "zund did not run"
+    assert result.record.argv == [sandbox.sibling.encode(), b"x"]
+    reads = [(int(size), int(returned))
+             for name, arguments, returned, _ in launcher_syscalls(log, sandbox.launcher)
+             if name == "readlink" and arguments.startswith('"/proc/self/exe"')
+             for size in re.findall(r", (\d+)$", arguments)]
+    # A static C library, or a sanitizer runtime, reads the link before main.
+    reads = reads[startup_count("readlink"):]
+    sizes = [FIRST_BUFFER]
+    while sizes[-1] <= length:
+        sizes.append(sizes[-1] * 2)
+    # A read that fills the buffer may have been cut off; one that does not is the whole path.
+    assert reads == [(size, size) for size in sizes[:-1]] + [(sizes[-1], length)]
+
+
+def test_a_path_that_is_not_text_is_kept_byte_for_byte():
+    with tempfile.TemporaryDirectory(prefix="zund-cli-bytes-") as parent:
         directory = os.path.join(os.fsencode(parent), b"\xff\xfe \n\x01")
         with Sandbox(os.fsdecode(directory)) as sandbox:
             result = sandbox.run(["y"])
-            self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertEqual(result.record.argv, [os.fsencode(sandbox.sibling), b"y"])
-
-    def test_a_launcher_deleted_while_it_starts_still_finds_zund(self):
-        # The kernel then reports ".../zund-cli (deleted)"; the marker belongs
-        # to the file name and goes with it. strace holds the launcher at its
-        # first system call of its own, before it reads the link, while the
-        # file is deleted.
-        with Sandbox() as sandbox:
-            log = sandbox.path("strace.log")
-            process = subprocess.Popen(hold_at_first_poll(log) + [sandbox.launcher, "z"], cwd=sandbox.directory,
-                                       stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
-            wait_until_held(log)
-            os.unlink(sandbox.launcher)
-            _, stderr = process.communicate(timeout=30)
-            self.assertEqual((process.returncode, stderr), (0, b""))
-            with open(log) as trace:
-                self.assertIn(' (deleted)"', trace.read())
-            self.assertEqual(sandbox.record().argv, [sandbox.sibling.encode(), b"z"])
+            assert result.returncode == 0, result.stderr
+            assert result.record.argv == [os.fsencode(sandbox.sibling), b"y"]
 
 
-if __name__ == "__main__":
-    unittest.main()
+def test_a_launcher_deleted_while_it_starts_still_finds_zund(sandbox):
+    # The kernel then reports ".../zund-cli (deleted)"; the marker belongs
+    # to the file name and goes with it. strace holds the launcher at its
+    # first system call of its own, before it reads the link, while the
+    # file is deleted.
+    log = sandbox.path("strace.log")
+    process = subprocess.Popen(hold_at_first_poll(log) + [sandbox.launcher, "z"], cwd=sandbox.directory,
+                               stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    wait_until_held(log)
+    os.unlink(sandbox.launcher)
+    _, stderr = process.communicate(timeout=30)
+    assert (process.returncode, stderr) == (0, b"")
+    with open(log) as trace:
+        assert ' (deleted)"' in trace.read()
+    assert sandbox.record().argv == [sandbox.sibling.encode(), b"z"]

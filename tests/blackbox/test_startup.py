@@ -2,9 +2,10 @@
 
 import os
 import signal
-import unittest
 
-from harness import Sandbox, run_traced
+import pytest
+
+from harness import run_traced
 
 
 # How a standard descriptor is handed to the launcher: a regular file of its
@@ -19,23 +20,27 @@ PIPE_WITHOUT_READER = "pipe without a reader"
 TRACED_CALLS = ["poll", "fcntl", "open", "openat", "dup", "dup2", "dup3", "execve"]
 
 # Descriptor kinds by number, and the launcher's calls from its poll on.
-DESCRIPTOR_CASES = {
-    "all open": ({}, ["poll"]),
-    "0 closed": ({0: CLOSED}, ["poll", "fcntl", "openat"]),
-    "1 closed": ({1: CLOSED}, ["poll", "fcntl", "openat"]),
-    "0 and 2 closed": ({0: CLOSED, 2: CLOSED}, ["poll", "fcntl", "openat", "fcntl", "dup"]),
-    "all three closed": ({0: CLOSED, 1: CLOSED, 2: CLOSED},
-                         ["poll", "fcntl", "openat", "fcntl", "dup", "fcntl", "dup"]),
-    "O_PATH on 0": ({0: PATH_ONLY}, ["poll", "fcntl"]),
-    "O_PATH on 1": ({1: PATH_ONLY}, ["poll", "fcntl"]),
-    "O_PATH on 2": ({2: PATH_ONLY}, ["poll", "fcntl"]),
-    "O_PATH on all three": ({0: PATH_ONLY, 1: PATH_ONLY, 2: PATH_ONLY}, ["poll", "fcntl", "fcntl", "fcntl"]),
+DESCRIPTOR_CASES = [
+    pytest.param({}, ["poll"], id="all open"),
+    pytest.param({0: CLOSED}, ["poll", "fcntl", "openat"], id="0 closed"),
+    pytest.param({1: CLOSED}, ["poll", "fcntl", "openat"], id="1 closed"),
+    pytest.param({0: CLOSED, 2: CLOSED}, ["poll", "fcntl", "openat", "fcntl", "dup"], id="0 and 2 closed"),
+    # 2 is a copy of the null device just opened on 1, not of the file on 0.
+    pytest.param({1: CLOSED, 2: CLOSED}, ["poll", "fcntl", "openat", "fcntl", "dup"], id="1 and 2 closed, 0 a file"),
+    pytest.param({0: CLOSED, 1: CLOSED, 2: CLOSED}, ["poll", "fcntl", "openat", "fcntl", "dup", "fcntl", "dup"],
+                 id="all three closed"),
+    pytest.param({0: PATH_ONLY}, ["poll", "fcntl"], id="O_PATH on 0"),
+    pytest.param({1: PATH_ONLY}, ["poll", "fcntl"], id="O_PATH on 1"),
+    pytest.param({2: PATH_ONLY}, ["poll", "fcntl"], id="O_PATH on 2"),
+    pytest.param({0: PATH_ONLY, 1: PATH_ONLY, 2: PATH_ONLY}, ["poll", "fcntl", "fcntl", "fcntl"],
+                 id="O_PATH on all three"),
     # The repair of 0 must still land on 0, with the O_PATH descriptor on 1 left as it is.
-    "0 closed, O_PATH on 1": ({0: CLOSED, 1: PATH_ONLY}, ["poll", "fcntl", "openat", "fcntl"]),
-    "stdin a pipe at end of file": ({0: PIPE_AT_END}, ["poll"]),
-    "stderr a pipe without a reader": ({2: PIPE_WITHOUT_READER}, ["poll"]),
-    "both pipes, O_PATH on 1": ({0: PIPE_AT_END, 1: PATH_ONLY, 2: PIPE_WITHOUT_READER}, ["poll", "fcntl"]),
-}
+    pytest.param({0: CLOSED, 1: PATH_ONLY}, ["poll", "fcntl", "openat", "fcntl"], id="0 closed, O_PATH on 1"),
+    pytest.param({0: PIPE_AT_END}, ["poll"], id="stdin a pipe at end of file"),
+    pytest.param({2: PIPE_WITHOUT_READER}, ["poll"], id="stderr a pipe without a reader"),
+    pytest.param({0: PIPE_AT_END, 1: PATH_ONLY, 2: PIPE_WITHOUT_READER}, ["poll", "fcntl"],
+                 id="both pipes, O_PATH on 1"),
+]
 
 
 class GivenDescriptors:
@@ -70,64 +75,60 @@ class GivenDescriptors:
                     preexec_fn=lambda: [os.close(fd) for fd in self.closed])
 
 
-class StandardDescriptorTest(unittest.TestCase):
-    def assert_descriptors(self, given, record):
-        for fd in (0, 1, 2):
-            if fd in given.closed:
-                self.assertEqual(record.fds[fd], ("/dev/null", os.O_RDWR, 0), f"descriptor {fd} was not repaired")
-            else:
-                self.assertEqual((record.fds[fd][0], fd in record.path_only), given.expected[fd],
-                                 f"descriptor {fd} was not left as it was given")
-        self.assertEqual(sorted(record.fds), [0, 1, 2], f"no descriptor beyond the standard three: {record.fds}")
-
-    def run_case(self, sandbox, kinds, inject=()):
-        given = GivenDescriptors(sandbox, kinds)
-        try:
-            traced = run_traced(sandbox, ["x"], trace=TRACED_CALLS, inject=inject, **given.run_options())
-        finally:
-            given.close()
-        self.assertEqual(traced.result.returncode, 0)
-        self.assertIsNotNone(traced.result.record, "zund was not started")
-        self.assert_descriptors(given, traced.result.record)
-        names = traced.names()
-        # What the dynamic loader opens before main is not the launcher's doing.
-        return names[names.index("poll"):]
-
-    def test_only_closed_descriptors_are_reopened_on_dev_null_and_inherited(self):
-        for name, (kinds, calls) in DESCRIPTOR_CASES.items():
-            with self.subTest(name), Sandbox() as sandbox:
-                self.assertEqual(self.run_case(sandbox, kinds), calls)
-
-    def test_when_poll_cannot_run_the_fallback_repairs_the_same_descriptors(self):
-        for name, (kinds, _) in DESCRIPTOR_CASES.items():
-            with self.subTest(name), Sandbox() as sandbox:
-                calls = self.run_case(sandbox, kinds, inject=["poll:error=EINVAL"])
-                asked = [call for call in calls if call == "fcntl"]
-                self.assertEqual(asked, ["fcntl"] * 3, f"each descriptor is asked about once: {calls}")
+def assert_descriptors(given, record):
+    for fd in (0, 1, 2):
+        if fd in given.closed:
+            assert record.fds[fd] == ("/dev/null", os.O_RDWR, 0), f"descriptor {fd} was not repaired"
+        else:
+            assert (record.fds[fd][0], fd in record.path_only) == given.expected[fd], (
+                f"descriptor {fd} was not left as it was given")
+    assert sorted(record.fds) == [0, 1, 2], f"no descriptor beyond the standard three: {record.fds}"
 
 
-class SignalStateTest(unittest.TestCase):
-    def test_zund_gets_sigpipe_at_default_and_everything_else_as_given(self):
-        def parent_state():
-            signal.signal(signal.SIGPIPE, signal.SIG_IGN)
-            signal.signal(signal.SIGUSR2, signal.SIG_IGN)
-            signal.pthread_sigmask(signal.SIG_SETMASK, {signal.SIGUSR1, signal.SIGTERM})
-
-        with Sandbox() as sandbox:
-            result = sandbox.run([], preexec_fn=parent_state, restore_signals=False)
-            self.assertEqual(result.returncode, 0, result.stderr)
-            ignored = result.record.signal_set("SigIgn")
-            self.assertNotIn(signal.SIGPIPE, ignored)
-            self.assertIn(signal.SIGUSR2, ignored)
-            self.assertEqual(result.record.signal_set("SigBlk"), {signal.SIGUSR1, signal.SIGTERM})
-
-    def test_a_parent_with_default_signals_passes_them_on_unchanged(self):
-        with Sandbox() as sandbox:
-            result = sandbox.run([], preexec_fn=lambda: signal.pthread_sigmask(signal.SIG_SETMASK, set()))
-            self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertEqual(result.record.signal_set("SigIgn"), set())
-            self.assertEqual(result.record.signal_set("SigBlk"), set())
+def run_case(sandbox, kinds, inject=()):
+    """Runs the launcher with the standard descriptors of `kinds`, checks what zund got, and returns the
+    launcher's calls from its poll on."""
+    given = GivenDescriptors(sandbox, kinds)
+    try:
+        traced = run_traced(sandbox, ["x"], trace=TRACED_CALLS, inject=inject, **given.run_options())
+    finally:
+        given.close()
+    assert traced.result.returncode == 0
+    assert traced.result.record is not None, "zund was not started"
+    assert_descriptors(given, traced.result.record)
+    names = traced.names()
+    # What the dynamic loader opens before main is not the launcher's doing.
+    return names[names.index("poll"):]
 
 
-if __name__ == "__main__":
-    unittest.main()
+@pytest.mark.parametrize("kinds, calls", DESCRIPTOR_CASES)
+def test_only_closed_descriptors_are_reopened_on_dev_null_and_inherited(sandbox, kinds, calls):
+    assert run_case(sandbox, kinds) == calls
+
+
+@pytest.mark.parametrize("kinds", [pytest.param(case.values[0], id=case.id) for case in DESCRIPTOR_CASES])
+def test_when_poll_cannot_run_the_fallback_repairs_the_same_descriptors(sandbox, kinds):
+    calls = run_case(sandbox, kinds, inject=["poll:error=EINVAL"])
+    asked = [call for call in calls if call == "fcntl"]
+    assert asked == ["fcntl"] * 3, f"each descriptor is asked about once: {calls}"
+
+
+def test_zund_gets_sigpipe_at_default_and_everything_else_as_given(sandbox):
+    def parent_state():
+        signal.signal(signal.SIGPIPE, signal.SIG_IGN)
+        signal.signal(signal.SIGUSR2, signal.SIG_IGN)
+        signal.pthread_sigmask(signal.SIG_SETMASK, {signal.SIGUSR1, signal.SIGTERM})
+
+    result = sandbox.run([], preexec_fn=parent_state, restore_signals=False)
+    assert result.returncode == 0, result.stderr
+    ignored = result.record.signal_set("SigIgn")
+    assert signal.SIGPIPE not in ignored
+    assert signal.SIGUSR2 in ignored
+    assert result.record.signal_set("SigBlk") == {signal.SIGUSR1, signal.SIGTERM}
+
+
+def test_a_parent_with_default_signals_passes_them_on_unchanged(sandbox):
+    result = sandbox.run([], preexec_fn=lambda: signal.pthread_sigmask(signal.SIG_SETMASK, set()))
+    assert result.returncode == 0, result.stderr
+    assert result.record.signal_set("SigIgn") == set()
+    assert result.record.signal_set("SigBlk") == set()

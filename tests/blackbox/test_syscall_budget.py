@@ -7,19 +7,14 @@ way and traced on the same machine, so no list of glibc's internals lives here.
 """
 
 import collections
-import os
 import re
 import struct
 import subprocess
-import unittest
 
-from harness import (BASELINE, Sandbox, launcher_syscalls, require_tool, skip_when_sanitized, startup_calls,
-                     strace_command)
+import pytest
 
-STATIC = os.environ.get("ZUND_CLI_PLATFORM") in ("bare", "hosted-static")
-# The bare platform has no C library, so no start-up of one: from its first
-# instruction the launcher makes its own calls and nothing else.
-BARE = os.environ.get("ZUND_CLI_PLATFORM") == "bare"
+from harness import (BARE, BASELINE, LAUNCHER, STATIC, launcher_syscalls, require_tool, skip_when_sanitized,
+                     startup_calls, strace_command)
 
 # What the launcher itself does, in this order, before the execve of zund:
 # look at the standard descriptors, ignore SIGPIPE, find its own file, and set
@@ -32,11 +27,16 @@ PT_TLS = 7
 # What a C runtime would run or set up before main; the bare entry does none of it.
 START_UP_SECTIONS = {".init_array", ".preinit_array", ".ctors", ".init", ".tdata", ".tbss", ".interp", ".dynamic"}
 
-ARGUMENT_SETS = {
-    "no arguments": (),
-    "one argument": ("--help",),
-    "empty and spaced arguments": ("", "two words", "-"),
-}
+ARGUMENT_SETS = [
+    pytest.param((), id="no arguments"),
+    pytest.param(("--help",), id="one argument"),
+    pytest.param(("", "two words", "-"), id="empty and spaced arguments"),
+]
+PROGRAMS = [pytest.param(LAUNCHER, id="the launcher"), pytest.param(BASELINE, id="the program that does nothing")]
+# The bare platform has no C library, so no start-up of one: from its first
+# instruction the launcher makes its own calls and nothing else.
+only_bare = pytest.mark.skipif(not BARE, reason="this build runs over the C library, whose start-up makes calls, "
+                                                "runs constructors and sets up TLS of its own")
 
 
 def segment_types(path):
@@ -51,72 +51,72 @@ def segment_types(path):
     return {struct.unpack_from("<I", table, index * phentsize)[0] for index in range(phnum)}
 
 
-class SyscallBudget(unittest.TestCase):
-
-    def setUp(self):
-        skip_when_sanitized("the sanitizer runtime makes system calls of its own around the launcher's")
-        self.sandbox = Sandbox()
-        self.addCleanup(self.sandbox.cleanup)
-        self.startup = startup_calls()
-        if not BARE:
-            self.assertTrue(self.startup, "the baseline's start-up calls were not seen")
-
-    def traced_launch(self, args):
-        log = self.sandbox.path("launch.strace")
-        result = self.sandbox.run(args, command=strace_command(log=log))
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIsNotNone(result.record, "zund was not started")
-        self.assertEqual(result.record.argv[1:], [argument.encode() for argument in args])
-        return launcher_syscalls(log, self.sandbox.launcher)
-
-    def test_only_the_launchers_own_calls_come_on_top_of_start_up(self):
-        for case, args in ARGUMENT_SETS.items():
-            with self.subTest(case):
-                calls = self.traced_launch(args)
-                names = [name for name, *_ in calls]
-                beyond_startup = collections.Counter(names) - collections.Counter(self.startup)
-                self.assertEqual(beyond_startup, collections.Counter(LAUNCHER_CALLS),
-                                 f"launch: {names}\nstart-up alone: {self.startup}")
-                # Plus the execve of zund, which ends the list.
-                self.assertLessEqual(len(calls) + 1, len(self.startup) + len(LAUNCHER_CALLS) + 1)
-
-    @unittest.skipUnless(BARE, "this build runs over the C library, whose start-up makes calls of its own")
-    def test_a_bare_build_makes_exactly_the_launchers_calls_and_the_exec(self):
-        self.assertEqual(self.startup, [], "a program that does nothing made system calls")
-        for case, args in ARGUMENT_SETS.items():
-            with self.subTest(case):
-                names = [name for name, *_ in self.traced_launch(args)]
-                self.assertEqual(tuple(names), LAUNCHER_CALLS, "the calls before the execve that started zund")
-
-    @unittest.skipUnless(BARE, "this build runs over the C library, whose start-up runs constructors and sets up TLS")
-    def test_a_bare_build_has_nothing_to_run_before_its_entry(self):
-        readelf = require_tool("readelf")
-        for program in (self.sandbox.launcher, BASELINE):
-            with self.subTest(program):
-                self.assertFalse(segment_types(program) & {PT_INTERP, PT_DYNAMIC, PT_TLS})
-                listing = subprocess.run([readelf, "-SW", program], check=True, stdout=subprocess.PIPE,
-                                         text=True).stdout
-                sections = set(re.findall(r"\]\s+(\.\S+)", listing))
-                self.assertTrue(sections, listing)
-                self.assertFalse(sections & START_UP_SECTIONS, listing)
-
-    def test_the_launchers_own_calls_are_the_last_before_the_exec(self):
-        calls = self.traced_launch(("a",))
-        own = calls[-len(LAUNCHER_CALLS):]
-        self.assertEqual(tuple(name for name, *_ in own), LAUNCHER_CALLS, calls)
-        poll, ignore, readlink, restore = (arguments for _, arguments, *_ in own)
-        self.assertRegex(poll, r"^\[\{fd=0, events=0\}, \{fd=1, events=0\}, \{fd=2, events=0\}\], 3, 0$")
-        self.assertRegex(ignore, r"^SIGPIPE, \{sa_handler=SIG_IGN,")
-        self.assertTrue(readlink.startswith('"/proc/self/exe", '), readlink)
-        self.assertRegex(restore, r"^SIGPIPE, \{sa_handler=SIG_DFL,")
-
-    @unittest.skipUnless(STATIC, "this build links the launcher dynamically (ZUND_CLI_PLATFORM=hosted-dynamic)")
-    def test_a_static_build_has_no_dynamic_loader_to_run(self):
-        for program in (self.sandbox.launcher, BASELINE):
-            with self.subTest(program):
-                self.assertFalse(segment_types(program) & {PT_INTERP, PT_DYNAMIC},
-                                 f"{program} asks for the dynamic loader")
+@pytest.fixture(autouse=True)
+def not_sanitized():
+    skip_when_sanitized("the sanitizer runtime makes system calls of its own around the launcher's")
 
 
-if __name__ == "__main__":
-    unittest.main()
+@pytest.fixture(scope="module")
+def startup():
+    calls = startup_calls()
+    if not BARE:
+        assert calls, "the baseline's start-up calls were not seen"
+    return calls
+
+
+def traced_launch(sandbox, args):
+    log = sandbox.path("launch.strace")
+    result = sandbox.run(args, command=strace_command(log=log))
+    assert result.returncode == 0, result.stderr
+    assert result.record is not None, "zund was not started"
+    assert result.record.argv[1:] == [argument.encode() for argument in args]
+    return launcher_syscalls(log, sandbox.launcher)
+
+
+@pytest.mark.parametrize("args", ARGUMENT_SETS)
+def test_only_the_launchers_own_calls_come_on_top_of_start_up(sandbox, startup, args):
+    names = [name for name, *_ in traced_launch(sandbox, args)]
+    launched, started = collections.Counter(names), collections.Counter(startup)
+    assert launched - started == collections.Counter(LAUNCHER_CALLS), (
+        f"launch: {names}\nstart-up alone: {startup}")
+    # Nor does the launcher leave out a call of the start-up's, which would
+    # hide a call of the same kind on the launch path: the start-up's calls
+    # and its own, nothing more and nothing less (then the execve of zund).
+    assert launched == started + collections.Counter(LAUNCHER_CALLS), (
+        f"launch: {names}\nstart-up alone: {startup}")
+
+
+@only_bare
+@pytest.mark.parametrize("args", ARGUMENT_SETS)
+def test_a_bare_build_makes_exactly_the_launchers_calls_and_the_exec(sandbox, startup, args):
+    assert startup == [], "a program that does nothing made system calls"
+    names = [name for name, *_ in traced_launch(sandbox, args)]
+    assert tuple(names) == LAUNCHER_CALLS, "the calls before the execve that started zund"
+
+
+@only_bare
+@pytest.mark.parametrize("program", PROGRAMS)
+def test_a_bare_build_has_nothing_to_run_before_its_entry(program):
+    readelf = require_tool("readelf")
+    assert not segment_types(program) & {PT_INTERP, PT_DYNAMIC, PT_TLS}
+    listing = subprocess.run([readelf, "-SW", program], check=True, stdout=subprocess.PIPE, text=True).stdout
+    sections = set(re.findall(r"\]\s+(\.\S+)", listing))
+    assert sections, listing
+    assert not sections & START_UP_SECTIONS, listing
+
+
+def test_the_launchers_own_calls_are_the_last_before_the_exec(sandbox):
+    calls = traced_launch(sandbox, ("a",))
+    own = calls[-len(LAUNCHER_CALLS):]
+    assert tuple(name for name, *_ in own) == LAUNCHER_CALLS, calls
+    poll, ignore, readlink, restore = (arguments for _, arguments, *_ in own)
+    assert re.search(r"^\[\{fd=0, events=0\}, \{fd=1, events=0\}, \{fd=2, events=0\}\], 3, 0$", poll)
+    assert re.search(r"^SIGPIPE, \{sa_handler=SIG_IGN,", ignore)
+    assert readlink.startswith('"/proc/self/exe", '), readlink
+    assert re.search(r"^SIGPIPE, \{sa_handler=SIG_DFL,", restore)
+
+
+@pytest.mark.skipif(not STATIC, reason="this build links the launcher dynamically (ZUND_CLI_PLATFORM=hosted-dynamic)")
+@pytest.mark.parametrize("program", PROGRAMS)
+def test_a_static_build_has_no_dynamic_loader_to_run(program):
+    assert not segment_types(program) & {PT_INTERP, PT_DYNAMIC}, f"{program} asks for the dynamic loader"

@@ -1,4 +1,5 @@
-"""Shared by the tests of what is shipped: the installed tree, the Debian package, the documents.
+"""Shared by the tests of what is shipped: the installed tree, the Debian package, the documents; on top of
+harness.py, which they share with the black-box tests.
 
 The launcher under test is always a shipped copy (installed, unpacked), run beside a probe zund that records
 the argument vector it received in record.argv beside itself.
@@ -8,15 +9,12 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "blackbox"))
-from harness import IN_CI, require_tool  # noqa: E402,F401  (shared with the black-box tests)
+from harness import PROBE, require_tool
 
 SOURCE_DIR = os.environ["ZUND_CLI_SOURCE_DIR"]
 BUILD_DIR = os.environ["ZUND_CLI_BUILD_DIR"]
-PROBE = os.environ["ZUND_PROBE"]
 CMAKE = os.environ.get("ZUND_CLI_CMAKE", "cmake")
 CPACK = os.environ.get("ZUND_CLI_CPACK", "cpack")
 
@@ -62,10 +60,21 @@ def project_version():
     return version
 
 
-def is_static(binary):
-    """Whether the ELF file names no dynamic loader and no shared library (static or static-pie)."""
-    description = run([require_tool("file"), "-b", binary]).decode()
-    return "statically linked" in description or "static-pie linked" in description
+def copy_sources(destination):
+    """The tree as a fresh clone or an unpacked release would have it: no build directory, no repository, new
+    file times."""
+    shutil.copytree(SOURCE_DIR, destination, copy_function=shutil.copyfile, symlinks=True,
+                    ignore=shutil.ignore_patterns("build", ".git", "__pycache__"))
+    return destination
+
+
+def files_under(root):
+    """Every file and link under `root`, relative to it; directories left out."""
+    found = set()
+    for directory, subdirectories, names in os.walk(root):
+        links = [name for name in subdirectories if os.path.islink(os.path.join(directory, name))]
+        found.update(os.path.relpath(os.path.join(directory, name), root) for name in names + links)
+    return found
 
 
 def cached(name, build_dir=BUILD_DIR):

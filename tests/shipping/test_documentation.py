@@ -1,44 +1,36 @@
+"""The README and the manual page against what the launcher and the machine do, the version and the licence.
+
+The documents are read as statements (a paragraph, a list item, a table row, an entry of a list of terms), each
+found by a few words that name its case; what is checked is what it states: the status and the line.
+"""
+
+import errno
 import os
 import re
 import shutil
 import subprocess
 import tempfile
-import unittest
 
-from shipping import (BUILD_DIR, SOURCE_DIR, built_man_page, newest_changelog_version, project_version,
-                      require_tool)
+import pytest
+
+from harness import LAUNCHER, MISSING_LINE
+from shipping import BUILD_DIR, SOURCE_DIR, built_man_page, newest_changelog_version, project_version, require_tool
 
 # The page as installed, after the build filled in its version.
 MAN_PAGE = os.path.join(BUILD_DIR, "zund-cli.1")
+FAILURE_PREFIX = "zund-cli: failed to launch zund: "
+BINFMT_MISC = "/proc/sys/fs/binfmt_misc"
 
 
-class ManPageLint(unittest.TestCase):
-    def test_no_linter_has_anything_to_say(self):
-        linters = (
-            ("mandoc", ["-T", "lint", "-W", "style"]),
-            ("groff", ["-man", "-ww", "-z"]),
-        )
-        for tool, options in linters:
-            with self.subTest(tool):
-                completed = subprocess.run([require_tool(tool), *options, MAN_PAGE], stdout=subprocess.PIPE,
-                                           stderr=subprocess.STDOUT)
-                self.assertEqual(completed.stdout.decode(errors="replace"), "")
-                self.assertEqual(completed.returncode, 0)
-
-
-class DocumentedFailureLine(unittest.TestCase):
-    """The failure line quoted to users is the one the launcher really writes."""
-
-    def test_man_page_and_readme_quote_the_real_line(self):
-        with tempfile.TemporaryDirectory(prefix="zund-cli-alone-") as directory:
-            # A copy alone in its directory: there is no zund beside it.
-            launcher = shutil.copy2(os.environ["ZUND_CLI"], os.path.join(directory, "zund-cli"))
-            completed = subprocess.run([launcher], stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
-        self.assertEqual(completed.returncode, 126)
-        line = completed.stderr.decode().rstrip("\n")
-        self.assertTrue(line.startswith("zund-cli: failed to launch zund: "), line)
-        self.assertIn(line, readme())
-        self.assertIn(line, built_man_page().decode().replace("\\-", "-"))
+@pytest.mark.parametrize("tool, options", [
+    pytest.param("mandoc", ["-T", "lint", "-W", "style"], id="mandoc"),
+    pytest.param("groff", ["-man", "-ww", "-z"], id="groff"),
+])
+def test_no_linter_has_anything_to_say_about_the_manual_page(tool, options):
+    completed = subprocess.run([require_tool(tool), *options, MAN_PAGE], stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT)
+    assert completed.stdout.decode(errors="replace") == ""
+    assert completed.returncode == 0
 
 
 def readme():
@@ -46,64 +38,222 @@ def readme():
         return file.read()
 
 
-class DocumentedOutcomes(unittest.TestCase):
-    """What the README and the manual page say happens with a zund that cannot be started as a program, checked
-    against the launcher: the shell's fallback for files the kernel cannot run, and a directory named zund."""
-
-    def launch_beside(self, make_zund):
-        with tempfile.TemporaryDirectory(prefix="zund-cli-odd-zund-") as directory:
-            launcher = shutil.copy2(os.environ["ZUND_CLI"], os.path.join(directory, "zund-cli"))
-            make_zund(os.path.join(directory, "zund"))
-            completed = subprocess.run([launcher, "an argument"], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                       stderr=subprocess.PIPE, cwd=directory, timeout=60)
-        return completed.returncode, completed.stderr
-
-    def test_outcomes_are_the_documented_ones(self):
-        def executable(content):
-            def make(path):
-                with open(path, "wb") as file:
-                    file.write(content)
-                os.chmod(path, 0o755)
-            return make
-
-        # A 64-bit ELF header for AArch64 (machine 183): a binary for another machine.
-        other_machine = (b"\x7fELF\x02\x01\x01" + bytes(9) + (2).to_bytes(2, "little") + (183).to_bytes(2, "little")
-                         + bytes(236))
-        cases = (
-            ("empty executable", executable(b""), 0, rb"^$"),
-            ("text that is not a script", executable(b"this is not a script\n"), 127, rb"/zund: 1: this: not found\n$"),
-            ("binary for another machine", executable(other_machine), 127, rb"/zund: 1: .*: not found\n$"),
-            ("directory", os.mkdir, 126,
-             rb"^zund-cli: failed to launch zund: Permission denied \(os error 13\)\n$"),
-        )
-        for name, make_zund, status, stderr in cases:
-            with self.subTest(name):
-                found_status, found_stderr = self.launch_beside(make_zund)
-                self.assertEqual(found_status, status)
-                self.assertRegex(found_stderr, stderr)
-        text = readme()
-        page = built_man_page().decode()
-        for documented in ("runs as an empty script", "status is 0", "`.../zund: 1: this: not found` with 127",
-                           "or is a directory"):
-            with self.subTest(readme=documented):
-                self.assertTrue(documented in text, f"the README does not say {documented!r}")
-        for documented in ("runs as an empty script and the status is 0", "is not executable or is a directory"):
-            with self.subTest(man_page=documented):
-                self.assertTrue(documented in " ".join(page.split()), f"the manual page does not say {documented!r}")
+def man_page_text():
+    """The manual page as mandoc renders it, without its bold and underlining, on lines as long as it likes."""
+    rendered = subprocess.run([require_tool("mandoc"), "-T", "ascii", "-O", "width=1000", MAN_PAGE],
+                              stdout=subprocess.PIPE, check=True).stdout.decode()
+    return re.sub(r".\x08", "", rendered)
 
 
-class OneVersion(unittest.TestCase):
-    """project() in CMakeLists.txt is the one source of the version: the manual page's footer and the package
-    follow it (the package's Version is checked with the package); the changelog is written by hand, and its
-    newest entry must say the same, or a release would ship with the notes of another."""
+class Statement:
+    def __init__(self, text, term=None):
+        self.text = " ".join(text.split())
+        self.term = term  # what a table row or an entry of a list of terms is about
 
-    def test_changelog_and_manual_page_carry_the_project_version(self):
-        version = project_version()
-        self.assertEqual(newest_changelog_version(), version,
-                         "the newest entry of packaging/changelog is not for the version in project()")
-        title = re.search(rb'^\.TH ZUND-CLI 1 \S+ "zund-cli ([^"]*)"', built_man_page(), re.MULTILINE)
-        self.assertIsNotNone(title, "the manual page has no .TH line naming zund-cli and its version")
-        self.assertEqual(title.group(1).decode(), version)
+    def statuses(self):
+        """The exit statuses it names: "status is 0", "with 127", "127 for a command ..."."""
+        return {int(after or before)
+                for after, before in re.findall(r"\b(?:status(?: is)?|with) (\d+)\b|\b(\d+) for a\b", self.text)}
+
+    def examples(self):
+        """The lines it gives as examples with their statuses: "`.../zund: 1: this: not found` with 127"."""
+        return [(line, int(status)) for line, status in re.findall(r"`(\.\.\.[^`]*)` with (\d+)", self.text)]
+
+
+def readme_statements():
+    statements = []
+    for block in re.split(r"\n\s*\n", readme()):
+        lines = block.splitlines()
+        if lines and all(line.startswith("|") for line in lines):
+            for row in lines:
+                cells = [cell.strip() for cell in row.strip().strip("|").split(" | ")]
+                statements.append(Statement(" ".join(cells[1:]), term=cells[0].strip("`")))
+        else:
+            items = re.split(r"\n(?=- )", block)
+            statements.extend(Statement(item) for item in items)
+    return statements
+
+
+def man_statements():
+    """The sentences of each paragraph, and the entries of the lists of terms: a term at the paragraph's indent, on
+    a line of its own or, when short, with its text beside it."""
+    statements = []
+    for block in re.split(r"\n\s*\n", man_page_text()):
+        lines = block.splitlines()
+        first, rest = lines[0], lines[1:]
+        if rest and first.startswith(" " * 7) and not first.startswith(" " * 8) and all(
+                line.startswith(" " * 14) for line in rest):
+            statements.append(Statement(" ".join(rest), term=first.strip()))
+        elif first[:7].isspace() and first[13:14] == " " and " " not in first[7:13].strip() and first[14:15].strip():
+            statements.append(Statement(first[14:] + " " + " ".join(rest), term=first[7:14].strip()))
+        else:
+            # mandoc ends a sentence with two spaces.
+            statements.extend(Statement(sentence) for sentence in re.split(r"(?<=\.)  (?=\S)", " ".join(lines)))
+    return statements
+
+
+class Document:
+    def __init__(self, name, statements):
+        self.name = name
+        self.statements = statements
+
+
+DOCUMENTS = [pytest.param(Document("README", readme_statements), id="README"),
+             pytest.param(Document("manual page", man_statements), id="manual page")]
+
+
+def statement_about(statements, *words):
+    """The first statement that names all of `words`."""
+    for statement in statements:
+        if all(word in statement.text for word in words):
+            return statement
+    raise AssertionError(f"no statement names {' and '.join(map(repr, words))}")
+
+
+def test_man_page_and_readme_quote_the_real_line():
+    with tempfile.TemporaryDirectory(prefix="zund-cli-alone-") as directory:
+        # A copy alone in its directory: there is no zund beside it.
+        launcher = shutil.copy2(LAUNCHER, os.path.join(directory, "zund-cli"))
+        completed = subprocess.run([launcher], stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+    assert (completed.returncode, completed.stderr) == (126, MISSING_LINE)
+    line = completed.stderr.decode().rstrip("\n")
+    assert line in readme()
+    assert line in built_man_page().decode().replace("\\-", "-")
+
+
+def executable(content):
+    def make(path):
+        with open(path, "wb") as file:
+            file.write(content)
+        os.chmod(path, 0o755)
+    return make
+
+
+# A 64-bit ELF header for AArch64 (machine 183): a binary for another machine.
+OTHER_MACHINE = (b"\x7fELF\x02\x01\x01" + bytes(9) + (2).to_bytes(2, "little") + (183).to_bytes(2, "little")
+                 + bytes(236))
+
+
+def binfmt_handler(path):
+    """The interpreter of the binfmt_misc handler the kernel would start for the file at `path`, or None.
+
+    binfmt_misc, when mounted, lists each handler in a file of its own: enabled or not, its interpreter, and
+    what it recognises, bytes under a mask at an offset or an extension of the file name."""
+    try:
+        with open(os.path.join(BINFMT_MISC, "status"), encoding="ascii") as status:
+            if status.read().strip() != "enabled":
+                return None
+        names = os.listdir(BINFMT_MISC)
+    except FileNotFoundError:
+        return None
+    with open(path, "rb") as file:
+        head = file.read(256)  # as much as the kernel reads before it chooses a format
+    for name in sorted(set(names) - {"status", "register"}):
+        with open(os.path.join(BINFMT_MISC, name), encoding="utf-8", errors="replace") as entry:
+            lines = entry.read().splitlines()
+        fields = dict(line.split(" ", 1) for line in lines[1:] if " " in line)
+        if lines[:1] != ["enabled"]:
+            continue
+        if "extension" in fields:
+            if path.endswith(fields["extension"].strip()):
+                return fields["interpreter"]
+            continue
+        magic = bytes.fromhex(fields["magic"])
+        mask = bytes.fromhex(fields["mask"]) if "mask" in fields else b"\xff" * len(magic)
+        offset = int(fields.get("offset", "0"))
+        found = head[offset:offset + len(magic)]
+        if len(found) == len(magic) and all(a & m == b & m for a, b, m in zip(found, magic, mask)):
+            return fields["interpreter"]
+    return None
+
+
+def run(command, cwd):
+    completed = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               cwd=cwd, timeout=60)
+    return completed.returncode, completed.stderr
+
+
+def what_the_machine_does(zund, cwd):
+    """The end of a start of the file `zund` by its path as the kernel and the shell make it, without the launcher,
+    and the binfmt_misc handler involved, if any: the handler's end when one takes the file, the shell's when the
+    kernel cannot run it."""
+    handler = binfmt_handler(zund)
+    try:
+        direct = run([zund, "an argument"], cwd)
+    except OSError as error:
+        assert error.errno == errno.ENOEXEC, error
+        assert handler is None, f"{handler} is registered for {zund}, yet the kernel did not run it"
+        return None, run(["/bin/sh", zund, "an argument"], cwd)
+    assert handler is not None, f"the kernel ran {zund}, which it cannot run without a binfmt_misc handler"
+    return handler, direct
+
+
+def launch_beside(make_zund):
+    """Runs the launcher beside a zund made by `make_zund`; returns its end and what the machine does with that
+    zund alone (the handler involved, the end)."""
+    with tempfile.TemporaryDirectory(prefix="zund-cli-odd-zund-") as directory:
+        launcher = shutil.copy2(LAUNCHER, os.path.join(directory, "zund-cli"))
+        zund = os.path.join(directory, "zund")
+        make_zund(zund)
+        end = run([launcher, "an argument"], directory)
+        return end, what_the_machine_does(zund, directory) if os.path.isfile(zund) else (None, None)
+
+
+def as_pattern(example):
+    """A documented example line, its "..." standing for anything."""
+    return re.compile("".join(".*" if part == "..." else re.escape(part) for part in re.split(r"(\.\.\.)", example)))
+
+
+# Files the kernel does not run: what happens is the shell's doing, unless a
+# binfmt_misc handler takes the file. (how zund is made, the words that name
+# the case in the documents, the documents that give the case's own line as
+# an example)
+@pytest.mark.parametrize("document", DOCUMENTS)
+@pytest.mark.parametrize("make_zund, words, own_example_in", [
+    pytest.param(executable(b""), ["empty executable"], (), id="empty executable"),
+    pytest.param(executable(b"this is not a script\n"), ["text that is not a script"], ("README",),
+                 id="text that is not a script"),
+    pytest.param(executable(OTHER_MACHINE), ["binary for another machine", "own status"], (),
+                 id="binary for another machine"),
+])
+def test_a_file_the_kernel_does_not_run_ends_as_documented(document, make_zund, words, own_example_in):
+    (status, stderr), (handler, by_the_machine) = launch_beside(make_zund)
+    assert (status, stderr) == by_the_machine
+    statements = document.statements()
+    if handler is not None:
+        # The kernel ran the file through the handler: the documents must say
+        # that a handler changes the outcome.
+        statement_about(statements, "binfmt_misc handler", "outcome is the handler's")
+        return
+    statement = statement_about(statements, *words)
+    assert status in statement.statuses(), statement.text
+    if document.name in own_example_in:
+        line = stderr.decode(errors="replace").rstrip("\n")
+        assert (line, status) in [(line, example_status) for example, example_status in statement.examples()
+                                  if as_pattern(example).fullmatch(line)], statement.text
+
+
+@pytest.mark.parametrize("document", DOCUMENTS)
+def test_a_directory_named_zund_ends_with_the_documented_line_and_status(document):
+    (status, stderr), _ = launch_beside(os.mkdir)
+    statements = document.statements()
+    cause = statement_about(statements, "is a directory")
+    assert stderr == (FAILURE_PREFIX + cause.term + "\n").encode(), cause.text
+    assert status == int(statement_about(statements, "launch could not be made").term)
+
+
+def test_changelog_and_manual_page_carry_the_project_version():
+    # project() in CMakeLists.txt is the one source of the version: the
+    # manual page's footer and the package follow it (the package's Version
+    # is checked with the package); the changelog is written by hand, and its
+    # newest entry must say the same, or a release would ship with the notes
+    # of another.
+    version = project_version()
+    assert newest_changelog_version() == version, (
+        "the newest entry of packaging/changelog is not for the version in project()")
+    title = re.search(rb'^\.TH ZUND-CLI 1 \S+ "zund-cli ([^"]*)"', built_man_page(), re.MULTILINE)
+    assert title is not None, "the manual page has no .TH line naming zund-cli and its version"
+    assert title.group(1).decode() == version
 
 
 def copyright_paragraphs():
@@ -126,29 +276,23 @@ def copyright_paragraphs():
     return paragraphs
 
 
-class Licence(unittest.TestCase):
-    """LICENSE, the Debian copyright file and the README name the same licence and holder."""
+def test_copyright_file_carries_the_text_and_holder_of_license():
+    with open(os.path.join(SOURCE_DIR, "LICENSE"), encoding="utf-8") as file:
+        licence = file.read()
+    assert licence.startswith("MIT License\n"), licence[:40]
+    holder = re.search(r"^Copyright \(c\) (\d{4} .+)$", licence, re.MULTILINE).group(1)
+    # The text after the copyright line, with lines joined: the copyright file wraps it its own way.
+    body = " ".join(licence[licence.index("Permission is hereby granted"):].split())
 
-    def test_copyright_file_carries_the_text_and_holder_of_license(self):
-        with open(os.path.join(SOURCE_DIR, "LICENSE"), encoding="utf-8") as file:
-            licence = file.read()
-        self.assertTrue(licence.startswith("MIT License\n"), licence[:40])
-        holder = re.search(r"^Copyright \(c\) (\d{4} .+)$", licence, re.MULTILINE).group(1)
-        # The text after the copyright line, with lines joined: the copyright file wraps it its own way.
-        body = " ".join(licence[licence.index("Permission is hereby granted"):].split())
-
-        header, files, *licences = copyright_paragraphs()
-        self.assertTrue(header["Format"].startswith("https://www.debian.org/doc/packaging-manuals/copyright-format/"))
-        self.assertEqual(header["Upstream-Name"], "zund-cli")
-        self.assertEqual((files["Files"], files["Copyright"]), ("*", holder))
-        # Debian's name for the MIT licence is Expat; its text is in a stand-alone paragraph.
-        self.assertEqual(files["License"], "Expat")
-        [expat] = [paragraph for paragraph in licences if paragraph.get("License", "").startswith("Expat\n")]
-        self.assertEqual(" ".join(expat["License"].split()[1:]), body)
-
-    def test_readme_names_the_licence(self):
-        self.assertRegex(readme(), r"(?m)^.*\bMIT\b.*\[`?LICENSE`?\]\(LICENSE\)")
+    header, files, *licences = copyright_paragraphs()
+    assert header["Format"].startswith("https://www.debian.org/doc/packaging-manuals/copyright-format/")
+    assert header["Upstream-Name"] == "zund-cli"
+    assert (files["Files"], files["Copyright"]) == ("*", holder)
+    # Debian's name for the MIT licence is Expat; its text is in a stand-alone paragraph.
+    assert files["License"] == "Expat"
+    [expat] = [paragraph for paragraph in licences if paragraph.get("License", "").startswith("Expat\n")]
+    assert " ".join(expat["License"].split()[1:]) == body
 
 
-if __name__ == "__main__":
-    unittest.main()
+def test_readme_names_the_licence():
+    assert re.search(r"(?m)^.*\bMIT\b.*\[`?LICENSE`?\]\(LICENSE\)", readme())

@@ -13,8 +13,8 @@ import tarfile
 
 import pytest
 
-from builds import build, configure, copy_sources, files_under, install
-from shipping import ARGUMENTS, CMAKE, CPACK, SOURCE_DIR, launch, require_tool, run
+from builds import build, configure, install
+from shipping import ARGUMENTS, CMAKE, CPACK, SOURCE_DIR, copy_sources, files_under, launch, require_tool, run
 
 PRODUCT = "zund-product"
 PRODUCT_VERSION = "3.4.5"

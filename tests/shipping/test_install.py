@@ -1,58 +1,57 @@
+"""`cmake --install --strip` into a fresh prefix, as the README says, then launches through the installed file."""
+
 import gzip
 import os
 import stat
 import tempfile
-import unittest
 
-from shipping import ARGUMENTS, BUILD_DIR, CMAKE, built_man_page, launch, place_probe, run, sections
+import pytest
 
-
-class InstalledTree(unittest.TestCase):
-    """`cmake --install --strip` into a fresh prefix, as the README says, then launches through the installed file."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls._temporary = tempfile.TemporaryDirectory(prefix="zund-cli-install-")
-        cls.prefix = os.path.realpath(cls._temporary.name)
-        run([CMAKE, "--install", BUILD_DIR, "--prefix", cls.prefix, "--strip"])
-        cls.launcher = os.path.join(cls.prefix, "bin", "zund-cli")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls._temporary.cleanup()
-
-    def installed_files(self):
-        found = set()
-        for directory, _, names in os.walk(self.prefix):
-            found.update(os.path.relpath(os.path.join(directory, name), self.prefix) for name in names)
-        return found
-
-    def test_installs_the_binary_and_the_compressed_man_page_only(self):
-        # Debian's copyright and changelog belong to the package, not to a plain install.
-        self.assertEqual(self.installed_files(), {"bin/zund-cli", "share/man/man1/zund-cli.1.gz"})
-        self.assertTrue(os.stat(self.launcher).st_mode & stat.S_IXOTH, "zund-cli is not executable by all")
-        with gzip.open(os.path.join(self.prefix, "share/man/man1/zund-cli.1.gz")) as page:
-            self.assertEqual(page.read(), built_man_page())
-
-    def test_binary_is_stripped_without_comment_section(self):
-        self.assertEqual(sections(self.launcher) & {".symtab", ".strtab", ".comment"}, set())
-
-    def test_launches_the_zund_beside_the_real_file(self):
-        zund = place_probe(os.path.dirname(self.launcher))
-        with tempfile.TemporaryDirectory(prefix="zund-cli-elsewhere-") as elsewhere:
-            # A zund beside the link must not be the one started.
-            decoy = os.path.join(elsewhere, "zund")
-            with open(decoy, "w", encoding="ascii") as script:
-                script.write("#!/bin/sh\nexit 3\n")
-            os.chmod(decoy, 0o755)
-            link = os.path.join(elsewhere, "zund-cli")
-            os.symlink(self.launcher, link)
-            for name, launcher in (("installed file", self.launcher), ("link from another directory", link)):
-                with self.subTest(name):
-                    status, stderr, argv = launch(launcher, cwd=elsewhere)
-                    self.assertEqual((status, stderr), (0, b""))
-                    self.assertEqual(argv, [zund.encode(), *ARGUMENTS])
+from shipping import ARGUMENTS, BUILD_DIR, CMAKE, built_man_page, files_under, launch, place_probe, run, sections
 
 
-if __name__ == "__main__":
-    unittest.main()
+@pytest.fixture(scope="module")
+def prefix():
+    with tempfile.TemporaryDirectory(prefix="zund-cli-install-") as directory:
+        prefix = os.path.realpath(directory)
+        run([CMAKE, "--install", BUILD_DIR, "--prefix", prefix, "--strip"])
+        yield prefix
+
+
+@pytest.fixture(scope="module")
+def launcher(prefix):
+    return os.path.join(prefix, "bin", "zund-cli")
+
+
+def test_installs_the_binary_and_the_compressed_man_page_only(prefix, launcher):
+    # Debian's copyright and changelog belong to the package, not to a plain install.
+    assert files_under(prefix) == {"bin/zund-cli", "share/man/man1/zund-cli.1.gz"}
+    assert os.stat(launcher).st_mode & stat.S_IXOTH, "zund-cli is not executable by all"
+    with gzip.open(os.path.join(prefix, "share/man/man1/zund-cli.1.gz")) as page:
+        assert page.read() == built_man_page()
+
+
+def test_binary_is_stripped_without_comment_section(launcher):
+    assert sections(launcher) & {".symtab", ".strtab", ".comment"} == set()
+
+
+@pytest.fixture(scope="module")
+def elsewhere(launcher):
+    """Another directory, with a link to the installed launcher and a decoy zund beside it."""
+    with tempfile.TemporaryDirectory(prefix="zund-cli-elsewhere-") as directory:
+        decoy = os.path.join(directory, "zund")
+        with open(decoy, "w", encoding="ascii") as script:
+            script.write("#!/bin/sh\nexit 3\n")
+        os.chmod(decoy, 0o755)
+        os.symlink(launcher, os.path.join(directory, "zund-cli"))
+        yield directory
+
+
+@pytest.mark.parametrize("through_link", [pytest.param(False, id="installed file"),
+                                          pytest.param(True, id="link from another directory")])
+def test_launches_the_zund_beside_the_real_file(launcher, elsewhere, through_link):
+    zund = place_probe(os.path.dirname(launcher))
+    # The zund beside the link must not be the one started.
+    status, stderr, argv = launch(os.path.join(elsewhere, "zund-cli") if through_link else launcher, cwd=elsewhere)
+    assert (status, stderr) == (0, b"")
+    assert argv == [zund.encode(), *ARGUMENTS]

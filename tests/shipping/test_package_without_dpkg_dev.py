@@ -13,8 +13,9 @@ import subprocess
 
 import pytest
 
-from builds import JOBS, copy_sources
-from shipping import CMAKE, CPACK, IN_CI, require_tool
+from builds import JOBS
+from harness import IN_CI
+from shipping import CMAKE, CPACK, copy_sources, require_tool
 from test_reproducible import member_times
 
 # Configures, builds and packages the product from the tree in $1 into $1/build and $1/out, with every

@@ -1,21 +1,18 @@
+"""Two release builds of the same sources, in directories of different names and lengths, at different times
+and in different time zones, must give the same bytes."""
+
 import hashlib
 import io
 import os
-import shutil
 import tarfile
 import tempfile
-import unittest
 
-from shipping import CMAKE, SOURCE_DIR, require_tool, run
+import pytest
+
+from shipping import CMAKE, copy_sources, require_tool, run
 from test_debian_package import build_package
 
 EXPLICIT_EPOCH = 1234567890
-
-
-def copy_sources(destination):
-    """The tree as a fresh clone would have it: no build directory, no repository, new file times."""
-    shutil.copytree(SOURCE_DIR, destination, copy_function=shutil.copyfile,
-                    ignore=shutil.ignore_patterns("build", ".git", "__pycache__"))
 
 
 def release_build(source, environment):
@@ -33,49 +30,54 @@ def digest(path):
     return hashlib.sha256(read(path)).hexdigest()
 
 
-class ReproducibleRelease(unittest.TestCase):
-    """Two release builds of the same sources, in directories of different names and lengths, at different
-    times and in different time zones, must give the same bytes."""
+@pytest.fixture(scope="module")
+def temporary():
+    with tempfile.TemporaryDirectory(prefix="zund-cli-repro-") as directory:
+        yield directory
 
-    @classmethod
-    def setUpClass(cls):
-        cls._temporary = tempfile.TemporaryDirectory(prefix="zund-cli-repro-")
-        base = cls._temporary.name
-        cls.builds = []
-        for name, zone in (("a", "UTC"), ("second-copy-with-a-longer-name", "Asia/Kolkata")):
-            source = os.path.join(base, name, "zund-cli")
-            copy_sources(source)
-            environment = {key: value for key, value in os.environ.items() if key != "SOURCE_DATE_EPOCH"}
-            environment["TZ"] = zone
-            build = release_build(source, environment)
-            package = build_package(build, os.path.join(base, name, "out"), env=environment)
-            cls.builds.append((source, build, package))
 
-    @classmethod
-    def tearDownClass(cls):
-        cls._temporary.cleanup()
+@pytest.fixture(scope="module")
+def builds(temporary):
+    """(source, build, package) of each of the two release builds."""
+    builds = []
+    for name, zone in (("a", "UTC"), ("second-copy-with-a-longer-name", "Asia/Kolkata")):
+        source = os.path.join(temporary, name, "zund-cli")
+        copy_sources(source)
+        environment = {key: value for key, value in os.environ.items() if key != "SOURCE_DATE_EPOCH"}
+        environment["TZ"] = zone
+        build = release_build(source, environment)
+        package = build_package(build, os.path.join(temporary, name, "out"), env=environment)
+        builds.append((source, build, package))
+    return builds
 
-    def test_binaries_and_packages_are_byte_identical(self):
-        (_, first_build, first_package), (_, second_build, second_package) = self.builds
-        # The unstripped binary: its symbol table and notes must not differ either.
-        self.assertEqual(digest(os.path.join(first_build, "zund-cli")), digest(os.path.join(second_build, "zund-cli")))
-        self.assertEqual(digest(first_package), digest(second_package))
 
-    def test_no_build_directory_is_embedded(self):
-        for source, build, _ in self.builds:
-            with self.subTest(source):
-                directory = os.path.dirname(source).encode()
-                self.assertFalse(directory in read(os.path.join(build, "zund-cli")), f"{directory} is in the binary")
+def test_binaries_and_packages_are_byte_identical(builds):
+    (_, first_build, first_package), (_, second_build, second_package) = builds
+    # The unstripped binary: its symbol table and notes must not differ either.
+    assert digest(os.path.join(first_build, "zund-cli")) == digest(os.path.join(second_build, "zund-cli"))
+    assert digest(first_package) == digest(second_package)
 
-    def test_package_is_dated_by_source_date_epoch_or_the_changelog(self):
-        source, build, default_package = self.builds[0]
-        changelog_time = int(run([require_tool("dpkg-parsechangelog"), "-l",
-                                  os.path.join(source, "packaging", "changelog"), "-S", "Timestamp"]))
-        explicit_package = build_package(build, os.path.join(self._temporary.name, "explicit"),
-                                         env=dict(os.environ, SOURCE_DATE_EPOCH=str(EXPLICIT_EPOCH)))
-        for package, expected in ((default_package, changelog_time), (explicit_package, EXPLICIT_EPOCH)):
-            with self.subTest(package=package):
-                self.assertEqual(member_times(package), {expected})
+
+@pytest.mark.parametrize("index", [pytest.param(0, id="first build"), pytest.param(1, id="second build")])
+def test_no_build_directory_is_embedded(builds, index):
+    source, build, _ = builds[index]
+    directory = os.path.dirname(source).encode()
+    assert directory not in read(os.path.join(build, "zund-cli")), f"{directory} is in the binary"
+
+
+@pytest.mark.parametrize("explicit", [pytest.param(False, id="dated by the changelog"),
+                                      pytest.param(True, id="dated by SOURCE_DATE_EPOCH")])
+def test_package_is_dated_by_source_date_epoch_or_the_changelog(temporary, builds, explicit):
+    source, build, default_package = builds[0]
+    if explicit:
+        package = build_package(build, os.path.join(temporary, "explicit"),
+                                env=dict(os.environ, SOURCE_DATE_EPOCH=str(EXPLICIT_EPOCH)))
+        expected = EXPLICIT_EPOCH
+    else:
+        package = default_package
+        expected = int(run([require_tool("dpkg-parsechangelog"), "-l", os.path.join(source, "packaging", "changelog"),
+                            "-S", "Timestamp"]))
+    assert member_times(package) == {expected}
 
 
 def member_times(package):
@@ -96,7 +98,3 @@ def member_times(package):
         with tarfile.open(fileobj=io.BytesIO(tar)) as archive:
             times.update(int(member.mtime) for member in archive.getmembers())
     return times
-
-
-if __name__ == "__main__":
-    unittest.main()

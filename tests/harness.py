@@ -1,4 +1,5 @@
-"""Runs the real zund-cli binary in a temporary directory beside a probe zund.
+"""What the Python test modules share: how this build was made, what a test needs and does when it is missing,
+the launcher's own lines, and the sandbox in which the real zund-cli binary runs beside a probe zund.
 
 The probe records what it received (argument vector, environment, open
 descriptors, signal state) in record.* files beside itself; Sandbox.run
@@ -7,6 +8,7 @@ bytes it wrote to standard error.
 """
 
 import ctypes
+import errno
 import os
 import re
 import shutil
@@ -14,13 +16,23 @@ import signal
 import subprocess
 import tempfile
 import time
-import unittest
 from dataclasses import dataclass, field
+
+import pytest
 
 LAUNCHER = os.environ["ZUND_CLI"]
 PROBE = os.environ["ZUND_PROBE"]
 # A program that does nothing, linked like the launcher.
 BASELINE = os.environ["ZUND_STARTUP_BASELINE"]
+
+# How the binary under test is made (the build's ZUND_CLI_PLATFORM): bare has
+# no C library at all, and is static like hosted-static.
+PLATFORM = os.environ["ZUND_CLI_PLATFORM"]
+if PLATFORM not in ("bare", "hosted-static", "hosted-dynamic"):
+    raise RuntimeError(f"ZUND_CLI_PLATFORM is bare, hosted-static or hosted-dynamic, not {PLATFORM!r}")
+BARE = PLATFORM == "bare"
+STATIC = PLATFORM in ("bare", "hosted-static")
+
 IN_CI = os.environ.get("CI", "").lower() == "true"
 # Set by the asan test preset to the sanitizers the binaries were built with.
 SANITIZED = os.environ.get("ZUND_CLI_SANITIZED", "")
@@ -32,28 +44,29 @@ SANITIZER_COUNTED_CALLS = {"readlink", "rt_sigaction"}
 SANITIZER_RUNTIME_CALLS = SANITIZER_COUNTED_CALLS | {"dup"}
 
 
+def unavailable(reason):
+    """A tool or privilege the test needs is missing: the test is skipped, except in CI, where it fails."""
+    if IN_CI:
+        pytest.fail(f"{reason} (CI must have it)", pytrace=False)
+    pytest.skip(reason)
+
+
 def require_tool(name):
-    """A missing test dependency fails in CI and skips elsewhere."""
     path = shutil.which(name)
     if path is None:
-        message = f"{name} is not installed; this test needs it"
-        if IN_CI:
-            raise AssertionError(message)
-        raise unittest.SkipTest(message)
+        unavailable(f"{name} is not installed; this test needs it")
     return path
 
 
 def require_root():
     if os.geteuid() != 0:
-        if IN_CI:
-            raise AssertionError("this test needs root (CI runs as root)")
-        raise unittest.SkipTest("this test needs root to unshare a mount namespace")
+        unavailable("this test needs root to unshare a mount namespace")
 
 
 def skip_when_sanitized(why):
     """For the few tests whose tool or set-up a sanitized binary cannot run under."""
     if SANITIZED:
-        raise unittest.SkipTest(f"not in the {SANITIZED} sanitized build: {why}")
+        pytest.skip(f"not in the {SANITIZED} sanitized build: {why}")
 
 
 def failure_line(error_text):
@@ -62,6 +75,11 @@ def failure_line(error_text):
 
 def os_error_text(code):
     return os.strerror(code).encode() + b" (os error %d)" % code
+
+
+MISSING_LINE = failure_line(os_error_text(errno.ENOENT))
+LOOP_LINE = failure_line(os_error_text(errno.ELOOP))
+PROC_MISSING = failure_line(b"no /proc/self/exe available. Is /proc mounted?")
 
 
 @dataclass
@@ -238,7 +256,8 @@ class Traced:
 def run_traced(sandbox, args=(), *, inject=(), trace=None, path=None, **run_options):
     """Runs the launcher under strace, each entry of `inject` becoming one `-e inject=` option.
 
-    With `path`, strace sees (and injects into) only the calls on that path."""
+    With `path`, strace sees (and injects into) only the calls on that path. With `argv0`, that file is run
+    in place of the launcher, and its calls are the ones returned."""
     shared = ({injection.split(":")[0] for injection in inject} & SANITIZER_RUNTIME_CALLS) | (
         set(trace or ()) & SANITIZER_COUNTED_CALLS)
     if shared:
@@ -251,7 +270,24 @@ def run_traced(sandbox, args=(), *, inject=(), trace=None, path=None, **run_opti
     if trace:
         options += ["-e", "trace=" + ",".join(trace)]
     result = sandbox.run(args, command=strace_command(*options, log=log), **run_options)
-    return Traced(result, launcher_syscalls(log, sandbox.launcher))
+    return Traced(result, launcher_syscalls(log, run_options.get("argv0") or sandbox.launcher))
+
+
+def broken_pipe():
+    """The writing end of a pipe whose reader has gone; the caller closes it."""
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    return write_end
+
+
+def without_proc(sandbox, *args, **run_options):
+    """Runs the launcher in a mount namespace of its own where /proc is unmounted."""
+    skip_when_sanitized("without /proc the sanitizer runtime finds no stack bounds and no leak check can run")
+    require_root()
+    unshare = require_tool("unshare")
+    script = 'umount -l /proc && exec "$0" "$@"'
+    return sandbox.run(args, command=[unshare, "--mount", "--propagation", "private", "sh", "-c", script],
+                       **run_options)
 
 
 _startup_calls = None
