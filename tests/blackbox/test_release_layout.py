@@ -6,33 +6,19 @@ It still carries a build-id note, and frame pointers let gdb walk from the
 exec of zund back down to the entry.
 """
 
-import os
 import re
-import shutil
 import subprocess
 
 import pytest
 
-LAUNCHER = os.environ["ZUND_CLI"]
-PROBE = os.environ["ZUND_PROBE"]
-IN_CI = os.environ.get("CI", "").lower() == "true"
+from harness import BARE, LAUNCHER, require_tool
 
 pytestmark = pytest.mark.skipif(
-    os.environ.get("ZUND_CLI_PLATFORM") != "bare",
-    reason="the layout is the bare release binary's; over the C library it is the C library's")
-
-
-def tool(name):
-    path = shutil.which(name)
-    if path is None:
-        if IN_CI:
-            pytest.fail(f"{name} is not installed; this test needs it")
-        pytest.skip(f"{name} is not installed; this test needs it")
-    return path
+    not BARE, reason="the layout is the bare release binary's; over the C library it is the C library's")
 
 
 def readelf(*options):
-    return subprocess.run([tool("readelf"), "-W", *options, LAUNCHER], check=True, capture_output=True,
+    return subprocess.run([require_tool("readelf"), "-W", *options, LAUNCHER], check=True, capture_output=True,
                           text=True).stdout
 
 
@@ -75,14 +61,12 @@ def test_a_build_id_note():
     assert "NOTE" in [kind for kind, _ in program_headers()]
 
 
-def test_gdb_walks_from_the_exec_of_zund_down_to_the_entry(tmp_path):
-    gdb = tool("gdb")
-    launcher = shutil.copy2(LAUNCHER, tmp_path / "zund-cli")
-    shutil.copy2(PROBE, tmp_path / "zund")
+def test_gdb_walks_from_the_exec_of_zund_down_to_the_entry(sandbox):
+    gdb = require_tool("gdb")
     completed = subprocess.run(
         [gdb, "-batch", "-nx", "-ex", "set startup-with-shell off", "-ex", "set backtrace past-main on",
-         "-ex", "catch syscall execve", "-ex", "run", "-ex", "bt", "--args", str(launcher), "an argument"],
-        cwd=tmp_path, capture_output=True, text=True, timeout=120)
+         "-ex", "catch syscall execve", "-ex", "run", "-ex", "bt", "--args", sandbox.launcher, "an argument"],
+        cwd=sandbox.directory, capture_output=True, text=True, timeout=120)
     frames = re.findall(r"^#\d+\s+(?:0x[0-9a-f]+ in )?([\w:]+)", completed.stdout, re.MULTILINE)
     assert frames, completed.stdout + completed.stderr
     # Stopped in the launcher's own execve, not in zund's start.
