@@ -95,11 +95,10 @@ struct KernelTime {
 
 // poll(records, count, timeout_ms) as the generic table has it: ppoll, with
 // the timeout as a time (none for a negative one, which waits without end)
-// and no signal mask to set, whose size is still the kernel's, as the C
-// library gives it.
+// and no signal mask, so no size for one either, as the C library calls it.
 inline long poll_descriptors(long records, long count, long timeout_ms) noexcept {
   const KernelTime timeout{timeout_ms / 1000, timeout_ms % 1000 * 1000000};
-  return system_call(SYS_PPOLL, records, count, timeout_ms < 0 ? 0 : word(&timeout), 0, sizeof(unsigned long));
+  return system_call(SYS_PPOLL, records, count, timeout_ms < 0 ? 0 : word(&timeout), 0, 0);
 }
 
 // readlink(path, buffer, size) as the generic table has it: readlinkat from
