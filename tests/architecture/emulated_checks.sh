@@ -8,6 +8,8 @@
 #   elf_layout     the release binary's program headers and sections: one
 #                  read-and-execute LOAD, the build-id NOTE and GNU_STACK,
 #                  no writable data, no constructors, the target's machine
+#   backtrace      gdb, stopped at the release binary's execve of zund,
+#                  walks the frames down to _start without unwind tables
 #   system_calls   its calls, in order, up to the execve of zund, as
 #                  qemu-user's own trace (-d strace) shows them: after the C
 #                  library's start-up, for a hosted build
@@ -123,6 +125,27 @@ case "$check" in
     echo "PASS $check"
     ;;
 
+  backtrace)
+    need gdb-multiarch
+    sandbox
+    # qemu-user's gdb server, on a port of this run's own.
+    port=$((20000 + $$ % 20000))
+    $ZUND_EMULATOR -g "$port" "$work/pair/zund-cli" arg > /dev/null 2>&1 &
+    emulator=$!
+    timeout 60 gdb-multiarch -q -batch -ex "file $work/pair/zund-cli" -ex "target remote :$port" \
+      -ex "break zund::platform::(anonymous namespace)::execve" -ex continue -ex "bt 20" -ex kill \
+      > "$work/gdb" 2>&1 || true
+    wait "$emulator" || true
+    frames=$(sed -n 's/^#[0-9]* .* in \([^ (]*\).*/\1/p; s/^#0  \([^ (]*\) (.*/\1/p' "$work/gdb" | tr '\n' ' ')
+    echo "frames: $frames"
+    expected="zund::platform::execute zund::replace_process zund::run_launcher zund::start_and_run zund_start_process _start "
+    case "$frames" in
+      *" $expected") ;;
+      *) fail "the backtrace does not reach _start through the launch: $(grep -v '^#' "$work/gdb" | tr '\n' '|')" ;;
+    esac
+    echo "PASS $check"
+    ;;
+
   system_calls)
     need readelf
     sandbox
@@ -210,7 +233,7 @@ case "$check" in
     ;;
 
   *)
-    echo "usage: $0 elf_layout|system_calls|forwarding|missing_zund|closed_descriptors|debian_package" >&2
+    echo "usage: $0 elf_layout|backtrace|system_calls|forwarding|missing_zund|closed_descriptors|debian_package" >&2
     exit 2
     ;;
 esac
