@@ -72,9 +72,9 @@ run() {
   "$@" 2> "$work/stderr" || status=$?
 }
 
-# The names of the calls in a qemu -d strace log, in one line: each call's
-# line is "PID name(arguments) = result"; the execve that succeeds has no
-# result, and its line runs on into the next program's first call.
+# The names of the calls in a qemu -d strace log, in one line, up to the
+# first execve: each call's line is "PID name(arguments) = result", except
+# an execve that succeeds, whose line ends without one.
 traced_calls() {
   sed -n 's/^[0-9][0-9]* \([a-z_0-9]*\)(.*/\1/p' "$1" | awk '{ print } /^execve$/ { exit }' | tr '\n' ' ' |
     sed 's/ $//'
