@@ -1,4 +1,7 @@
 // Each call is one system call, its answer handed back as the kernel gave it.
+// Where the architectures differ in the call or its structure (poll against
+// ppoll, readlink against readlinkat, struct sigaction), the architecture's
+// own header gives it.
 #include "platform/arch/system_call.hpp"
 #include "platform/bare/error_messages.hpp"
 #include "platform/system.hpp"
@@ -19,24 +22,18 @@ constexpr long SIG_DFL = 0;
 constexpr long SIG_IGN = 1;
 constexpr long SIG_UNBLOCK = 1;
 
-// The kernel's struct sigaction, which is not the C library's: the handler,
-// the flags, the restorer and a mask of exactly sizeof(mask) bytes.
-struct KernelSignalAction {
-  long handler;
-  unsigned long flags;
-  long restorer;
-  unsigned long mask;
-};
-
+// The kernel's struct sigaction, which is not the C library's and whose
+// fields differ between architectures: only the handler is set, so no
+// restorer is needed wherever there is a field for one.
 [[gnu::hot]] long set_signal_action(long signal, long handler) noexcept {
-  const KernelSignalAction action{handler, 0, 0, 0};
+  const bare::KernelSignalAction action{.handler = handler};
   return system_call(bare::SYS_RT_SIGACTION, signal, word(&action), 0, sizeof action.mask);
 }
 
 }  // namespace
 
 [[gnu::hot]] SystemResult poll(PollRecord* records, std::size_t count, int timeout_ms) noexcept {
-  return system_call(bare::SYS_POLL, word(records), static_cast<long>(count), timeout_ms);
+  return bare::poll_descriptors(word(records), static_cast<long>(count), timeout_ms);
 }
 
 SystemResult descriptor_flags(int descriptor) noexcept { return system_call(bare::SYS_FCNTL, descriptor, F_GETFD); }
@@ -52,7 +49,7 @@ SystemResult duplicate(int descriptor) noexcept { return system_call(bare::SYS_D
 }
 
 [[gnu::hot]] SystemResult read_link(const char* path, char* buffer, std::size_t size) noexcept {
-  return system_call(bare::SYS_READLINK, word(path), word(buffer), static_cast<long>(size));
+  return bare::read_link_target(word(path), word(buffer), static_cast<long>(size));
 }
 
 SystemResult write(int descriptor, const void* bytes, std::size_t length) noexcept {

@@ -71,4 +71,24 @@ long word(Pointer* pointer) noexcept {
   return reinterpret_cast<long>(pointer);
 }
 
+// The kernel's struct sigaction on x86-64: the handler, the flags, the
+// restorer and a mask of exactly sizeof(mask) bytes. The restorer is only
+// read for a handler with SA_RESTORER; the default and "ignored" have none.
+struct KernelSignalAction {
+  long handler = 0;
+  unsigned long flags = 0;
+  long restorer = 0;
+  unsigned long mask = 0;
+};
+
+// x86-64 still has poll and readlink, each one call with the arguments as
+// they come.
+inline long poll_descriptors(long records, long count, long timeout_ms) noexcept {
+  return system_call(SYS_POLL, records, count, timeout_ms);
+}
+
+inline long read_link_target(long path, long buffer, long size) noexcept {
+  return system_call(SYS_READLINK, path, buffer, size);
+}
+
 }  // namespace zund::platform::bare
