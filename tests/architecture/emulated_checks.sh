@@ -132,13 +132,14 @@ case "$check" in
     port=$((20000 + $$ % 20000))
     $ZUND_EMULATOR -g "$port" "$work/pair/zund-cli" arg > /dev/null 2>&1 &
     emulator=$!
-    timeout 60 gdb-multiarch -q -batch -ex "file $work/pair/zund-cli" -ex "target remote :$port" \
+    timeout 60 gdb-multiarch -q -batch -ex "set backtrace past-main on" -ex "file $work/pair/zund-cli" \
+      -ex "target remote :$port" \
       -ex "break zund::platform::(anonymous namespace)::execve" -ex continue -ex "bt 20" -ex kill \
       > "$work/gdb" 2>&1 || true
     wait "$emulator" || true
     frames=$(sed -n 's/^#[0-9]* .* in \([^ (]*\).*/\1/p; s/^#0  \([^ (]*\) (.*/\1/p' "$work/gdb" | tr '\n' ' ')
     echo "frames: $frames"
-    expected="zund::platform::execute zund::replace_process zund::run_launcher zund::start_and_run zund_start_process _start "
+    expected="zund::platform::execute zund::replace_process zund::run_launcher main zund_start_process _start "
     case "$frames" in
       *" $expected") ;;
       *) fail "the backtrace does not reach _start through the launch: $(grep -v '^#' "$work/gdb" | tr '\n' '|')" ;;

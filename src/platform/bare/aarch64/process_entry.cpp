@@ -4,7 +4,7 @@
 // frame pointer (x29) and the link register (x30) are cleared so that no
 // backtrace walks past here.
 asm(R"(
-  .section .text.hot._start, "ax", @progbits
+  .section .text.hot._start, "ax"
   .globl _start
   .type _start, %function
 _start:

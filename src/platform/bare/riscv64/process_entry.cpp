@@ -9,7 +9,7 @@
 // without relaxation, which would otherwise make the load itself relative to
 // the gp it sets.
 asm(R"(
-  .section .text.hot._start, "ax", @progbits
+  .section .text.hot._start, "ax"
   .globl _start
   .type _start, @function
 _start:

@@ -3,7 +3,7 @@
 // stack pointer is 16-byte aligned at entry, as the ABI wants it before a
 // call; the frame pointer is cleared so that no backtrace walks past here.
 asm(R"(
-  .section .text.hot._start, "ax", @progbits
+  .section .text.hot._start, "ax"
   .globl _start
   .type _start, @function
 _start:
