@@ -3,10 +3,15 @@
 //
 //   launch_bench time|faults ROUNDS WARMUP CPU NAME=PROGRAM...
 //
-// Each round starts every way once, in an order that rotates from round to
-// round, so that drift of the machine (frequency, caches, other load) falls on
-// all ways alike and each way can be compared with the others of its round.
-// The first WARMUP rounds are run and not reported.
+// Each round starts every way once, in an order shuffled afresh for every
+// round (from a fixed seed, so a run can be repeated), so that drift of the
+// machine (frequency, caches, other load) falls on all ways alike and each way
+// can be compared with the others of its round. The order must not merely
+// rotate: each way would then always follow the same other way, and one that
+// follows a heavy way (a launcher over glibc, the shell) pays for the caches
+// that way left cold. Run so, the same binary measured 0.06 times the
+// five-call program's overhead slower in one place than in the next. The
+// first WARMUP rounds are run and not reported.
 //
 // time: nanoseconds from the spawn to the reaped exit.
 // faults: the minor page faults of the launched process through its end
@@ -25,9 +30,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <numeric>
+#include <random>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -122,10 +130,13 @@ int main(int argc, char** argv) {
   // Printed only at the end, so that no output falls between the launches.
   const std::size_t count = ways.size();
   std::vector<std::vector<std::int64_t>> reported;
+  std::vector<std::size_t> order(count);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::mt19937_64 shuffler{20261220};
   for (long round = 0; round < warmup + rounds; ++round) {
     std::vector<std::int64_t> figures(count);
-    for (std::size_t step = 0; step < count; ++step) {
-      const std::size_t index = (static_cast<std::size_t>(round) + step) % count;
+    std::shuffle(order.begin(), order.end(), shuffler);
+    for (const std::size_t index : order) {
       const Launch launch = launch_once(ways[index]);
       figures[index] = measure == "time" ? launch.nanoseconds : launch.minor_faults;
     }

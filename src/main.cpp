@@ -19,13 +19,23 @@ constexpr int STANDARD_DESCRIPTORS[] = {STANDARD_INPUT, STANDARD_OUTPUT, STANDAR
 // take the lowest free descriptor, and every standard descriptor below this
 // one is open by now, so the result lands exactly where it is needed. No
 // close-on-exec: the launched program inherits the repaired descriptor.
-void repair_descriptor(platform::SystemResult& null_device) {
+// Rare, and kept apart from the code every launch runs.
+[[gnu::cold, gnu::noinline]] void repair_descriptor(platform::SystemResult& null_device) {
   if (null_device >= 0 && platform::duplicate(static_cast<int>(null_device)) >= 0) return;
   null_device = platform::open_read_write(NULL_DEVICE);
   if (null_device < 0) platform::abort_process();
 }
 
 bool is_closed(int fd) { return platform::descriptor_flags(fd) == -EBADF; }
+
+// poll could not run at all (too many descriptors, no memory): ask about
+// each descriptor the slow way.
+[[gnu::cold, gnu::noinline]] void repair_without_poll() {
+  platform::SystemResult null_device = -1;
+  for (const int fd : STANDARD_DESCRIPTORS) {
+    if (is_closed(fd)) repair_descriptor(null_device);
+  }
+}
 
 }  // namespace
 
@@ -48,11 +58,7 @@ bool is_closed(int fd) { return platform::descriptor_flags(fd) == -EBADF; }
     return;
   }
   if (polled != -EINVAL && polled != -EAGAIN && polled != -ENOMEM) platform::abort_process();
-  // poll could not run at all (too many descriptors, no memory): ask about
-  // each descriptor the slow way.
-  for (const int fd : STANDARD_DESCRIPTORS) {
-    if (is_closed(fd)) repair_descriptor(null_device);
-  }
+  repair_without_poll();
 }
 
 [[gnu::hot]] int start_and_run(InternalFailure (*main_routine)(const StartRecord&), int argc, char** argv,

@@ -8,7 +8,6 @@
 #include "launcher/path_buffer.hpp"
 #include "launcher/program_replacement.hpp"
 #include "launcher/sibling_path.hpp"
-#include "runtime/os_string.hpp"
 
 namespace zund {
 
@@ -21,11 +20,7 @@ std::span<char* const> collect_arguments(const StartRecord& start) noexcept {
   // command: one buffer on this frame, which lives until the exec.
   PathBuffer path;
   if (auto located = locate_own_executable(path); !located) return report_launch_failure(located.error());
-  {
-    OsString sibling_name{SIBLING_NAME};
-    sibling_name.append(EXECUTABLE_SUFFIX);
-    replace_file_name(path, sibling_name);
-  }
+  replace_file_name(path, SIBLING_FILE_NAME);
 
   const std::span<char* const> arguments = collect_arguments(start);
   LaunchCommand command = make_launch_command(path, arguments.empty() ? 0 : arguments.size() - 1);

@@ -35,28 +35,17 @@ class SmallVector {
   const Element& operator[](std::size_t index) const noexcept { return elements_[index]; }
 
   // Room for at least `wanted` elements: the capacity doubles until it fits.
-  // A size the address space cannot hold is asked for as SIZE_MAX bytes, so
-  // that it fails where every allocation fails, in operator new.
   void reserve(std::size_t wanted) {
-    if (wanted <= capacity_) return;
-    std::size_t grown = capacity_;
-    while (grown < wanted && grown <= MAX_ELEMENTS / 2) grown *= 2;
-    if (grown < wanted) grown = wanted;
-    const std::size_t bytes = grown > MAX_ELEMENTS ? SIZE_MAX : grown * sizeof(Element);
-    auto* block = static_cast<Element*>(::operator new(bytes));
-    if (size_ != 0) std::memcpy(block, elements_, size_ * sizeof(Element));
-    release_block();
-    elements_ = block;
-    capacity_ = grown;
+    if (wanted > capacity_) grow(wanted);
   }
 
   void push_back(Element element) {
-    reserve(size_ + 1);
+    if (size_ == capacity_) grow(size_ + 1);
     elements_[size_++] = element;
   }
 
   void append(const Element* elements, std::size_t count) {
-    reserve(count > SIZE_MAX - size_ ? SIZE_MAX : size_ + count);
+    if (count > capacity_ - size_) grow(count > SIZE_MAX - size_ ? SIZE_MAX : size_ + count);
     if (count != 0) std::memcpy(elements_ + size_, elements, count * sizeof(Element));
     size_ += count;
   }
@@ -67,6 +56,22 @@ class SmallVector {
 
  private:
   static constexpr std::size_t MAX_ELEMENTS = SIZE_MAX / sizeof(Element);
+
+  // Out of line and apart from the rest: a launch of ordinary size never
+  // grows, and its code then stays small. A size the address space cannot
+  // hold is asked for as SIZE_MAX bytes, so that it fails where every
+  // allocation fails, in operator new.
+  [[gnu::cold, gnu::noinline]] void grow(std::size_t wanted) {
+    std::size_t grown = capacity_;
+    while (grown < wanted && grown <= MAX_ELEMENTS / 2) grown *= 2;
+    if (grown < wanted) grown = wanted;
+    const std::size_t bytes = grown > MAX_ELEMENTS ? SIZE_MAX : grown * sizeof(Element);
+    auto* block = static_cast<Element*>(::operator new(bytes));
+    if (size_ != 0) std::memcpy(block, elements_, size_ * sizeof(Element));
+    release_block();
+    elements_ = block;
+    capacity_ = grown;
+  }
 
   void release_block() noexcept {
     if (elements_ != inline_elements_) ::operator delete(elements_);

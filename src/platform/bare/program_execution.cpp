@@ -17,13 +17,10 @@ constexpr char SHELL[] = "/bin/sh";
   return bare::system_call(bare::SYS_EXECVE, bare::word(program), bare::word(argument_vector), bare::word(environment));
 }
 
-}  // namespace
-
-[[gnu::hot]] SystemResult execute(const char* program, char* const* argument_vector, char** environment) noexcept {
-  const long executed = execve(program, argument_vector, environment);
-  if (executed != -ENOEXEC) return executed;
-  // What execvp does with a file the kernel cannot run, such as a script
-  // without a "#!" line: the shell runs it, as {"/bin/sh", program, argv[1]...}.
+// What execvp does with a file the kernel cannot run, such as a script
+// without a "#!" line: the shell runs it, as {"/bin/sh", program, argv[1]...}.
+[[gnu::cold, gnu::noinline]] long execute_by_shell(const char* program, char* const* argument_vector,
+                                                   char** environment) noexcept {
   std::size_t count = 0;
   while (argument_vector[count] != nullptr) ++count;
   const std::size_t shell_count = (count == 0 ? 1 : count) + 2;
@@ -36,6 +33,14 @@ constexpr char SHELL[] = "/bin/sh";
   const long result = execve(SHELL, shell_vector, environment);
   release(shell_vector);
   return result;
+}
+
+}  // namespace
+
+[[gnu::hot]] SystemResult execute(const char* program, char* const* argument_vector, char** environment) noexcept {
+  const long executed = execve(program, argument_vector, environment);
+  if (executed != -ENOEXEC) return executed;
+  return execute_by_shell(program, argument_vector, environment);
 }
 
 }  // namespace zund::platform
