@@ -62,8 +62,8 @@ READLINK_OF_OWN_PATH = ('"/proc/self/exe", ' if READLINK == "readlink" else 'AT_
 # What qemu-user cannot model, each the reason for the tests it skips there.
 QEMU_OWN_PATH = "qemu answers /proc/self/exe itself, even with /proc unmounted"
 QEMU_SYSTEM_CALLS = "host strace sees qemu's own system calls, not the guest's"
-QEMU_SIGNALS = ("qemu handles every signal itself: a fatal signal the caller ignored reaches zund at its default, "
-                "and zund's /proc/self/status shows qemu's dispositions")
+QEMU_SIGNALS = ("zund's /proc/self/status is qemu's own, which catches every signal itself: its SigIgn shows "
+                "nothing ignored, though zund's own sigaction sees what it inherited")
 QEMU_MEMORY = ("memory limits and argument-size edges differ: qemu's own code buffer and mappings count "
                "against the limit")
 QEMU_HOST_DEBUGGER = ("the host's gdb debugs qemu, not the program it runs; the architecture checks walk the "

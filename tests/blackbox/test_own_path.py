@@ -8,7 +8,8 @@ import tempfile
 
 import pytest
 
-from harness import READLINK, READLINK_OF_OWN_PATH, Sandbox, hold_at_first_poll, launcher_syscalls, startup_count, strace_command, wait_until_held
+from harness import (READLINK, READLINK_OF_OWN_PATH, Sandbox, hold_at_first_poll, launcher_syscalls, startup_count,
+                     strace_command, wait_until_held)
 
 FIRST_BUFFER = 256
 
