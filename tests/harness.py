@@ -33,6 +33,42 @@ if PLATFORM not in ("bare", "hosted-static", "hosted-dynamic"):
 BARE = PLATFORM == "bare"
 STATIC = PLATFORM in ("bare", "hosted-static")
 
+# A cross build's binaries run here through qemu-user, which the kernel starts
+# for them from the binfmt_misc handlers that its test set-up registers: the
+# processor they were built for, or empty when they run natively.
+EMULATED = os.environ.get("ZUND_CLI_EMULATED", "")
+PROCESSOR = EMULATED or os.uname().machine
+
+# The system calls the tests name, under each architecture's own names: the
+# newer architectures have only the generic calls (ppoll with a timeout
+# argument, readlinkat and openat from AT_FDCWD).
+_CALL_NAMES = {
+    "x86_64": {"poll": "poll", "readlink": "readlink", "open": "openat"},
+    "aarch64": {"poll": "ppoll", "readlink": "readlinkat", "open": "openat"},
+    "riscv64": {"poll": "ppoll", "readlink": "readlinkat", "open": "openat"},
+}
+if PROCESSOR not in _CALL_NAMES:
+    raise RuntimeError(f"no system-call names known for the processor {PROCESSOR!r}")
+POLL = _CALL_NAMES[PROCESSOR]["poll"]
+READLINK = _CALL_NAMES[PROCESSOR]["readlink"]
+OPEN = _CALL_NAMES[PROCESSOR]["open"]
+# How strace shows the arguments of the one poll of the three standard
+# descriptors that asks for no event and does not wait, and the start of the
+# arguments of the read of the launcher's own path.
+POLL_OF_STANDARD_DESCRIPTORS = r"\[\{fd=0, events=0\}, \{fd=1, events=0\}, \{fd=2, events=0\}\], 3, " + (
+    "0" if POLL == "poll" else r"\{tv_sec=0, tv_nsec=0\}, NULL, 8")
+READLINK_OF_OWN_PATH = ('"/proc/self/exe", ' if READLINK == "readlink" else 'AT_FDCWD, "/proc/self/exe", ')
+
+# What qemu-user cannot model, each the reason for the tests it skips there.
+QEMU_OWN_PATH = "qemu answers /proc/self/exe itself, even with /proc unmounted"
+QEMU_SYSTEM_CALLS = "host strace sees qemu's own system calls, not the guest's"
+QEMU_SIGNALS = ("zund's /proc/self/status is qemu's own, which catches every signal itself: its SigIgn shows "
+                "nothing ignored, though zund's own sigaction sees what it inherited")
+QEMU_MEMORY = ("memory limits and argument-size edges differ: qemu's own code buffer and mappings count "
+               "against the limit")
+QEMU_HOST_DEBUGGER = ("the host's gdb debugs qemu, not the program it runs; the architecture checks walk the "
+                      "guest's stack with gdb-multiarch")
+
 IN_CI = os.environ.get("CI", "").lower() == "true"
 # Set by the asan test preset to the sanitizers the binaries were built with.
 SANITIZED = os.environ.get("ZUND_CLI_SANITIZED", "")
@@ -40,7 +76,7 @@ SANITIZED = os.environ.get("ZUND_CLI_SANITIZED", "")
 # /proc/self/exe and installs its signal handlers, so counts of these are off;
 # and when a standard descriptor is closed it dups the /proc file that landed
 # there until the copy is above 2, so a failing dup keeps it in that loop.
-SANITIZER_COUNTED_CALLS = {"readlink", "rt_sigaction"}
+SANITIZER_COUNTED_CALLS = {READLINK, "rt_sigaction"}
 SANITIZER_RUNTIME_CALLS = SANITIZER_COUNTED_CALLS | {"dup"}
 
 
@@ -67,6 +103,12 @@ def skip_when_sanitized(why):
     """For the few tests whose tool or set-up a sanitized binary cannot run under."""
     if SANITIZED:
         pytest.skip(f"not in the {SANITIZED} sanitized build: {why}")
+
+
+def skip_when_emulated(why):
+    """For what qemu-user cannot model: the test runs natively, and is skipped under emulation with the reason."""
+    if EMULATED:
+        pytest.skip(f"under qemu-user ({EMULATED}): {why}")
 
 
 def failure_line(error_text):
@@ -175,8 +217,13 @@ class Sandbox:
                       self.record())
 
 
-def strace_command(*options, log):
-    """strace with its own output in `log`, so that standard error stays the launcher's."""
+def strace_command(*options, log, execs_only=False):
+    """strace with its own output in `log`, so that standard error stays the launcher's.
+
+    With `execs_only` the caller reads nothing but the execs from the trace: qemu-user makes each exec of the
+    program it runs as its own, by the same path and arguments, so those still hold under emulation."""
+    if not execs_only:
+        skip_when_emulated(QEMU_SYSTEM_CALLS)
     if SANITIZED:
         # LeakSanitizer stops the process with ptrace at exit, which fails
         # under strace; the leak check is made in the untraced tests.
@@ -283,6 +330,7 @@ def broken_pipe():
 def without_proc(sandbox, *args, **run_options):
     """Runs the launcher in a mount namespace of its own where /proc is unmounted."""
     skip_when_sanitized("without /proc the sanitizer runtime finds no stack bounds and no leak check can run")
+    skip_when_emulated(QEMU_OWN_PATH)
     require_root()
     unshare = require_tool("unshare")
     script = 'umount -l /proc && exec "$0" "$@"'
@@ -323,8 +371,8 @@ def hold_at_first_poll(log, *options):
     """strace options that stop the launcher on entry to its first own system call, the poll, for two seconds.
 
     Call wait_until_held(log) before acting on the held process: the poll is then on its way in."""
-    return strace_command("-e", "trace=poll,readlink", "-e", "inject=poll:delay_enter=2000000:when=1", *options,
-                          log=log)
+    return strace_command("-e", f"trace={POLL},{READLINK}", "-e", f"inject={POLL}:delay_enter=2000000:when=1",
+                          *options, log=log)
 
 
 def wait_until_held(log, timeout=60):
@@ -332,7 +380,7 @@ def wait_until_held(log, timeout=60):
     while True:
         if os.path.exists(log):
             with open(log, encoding="utf-8", errors="replace") as trace:
-                if "poll(" in trace.read():
+                if f"{POLL}(" in trace.read():
                     return
         if time.monotonic() > deadline:
             raise AssertionError("the launcher never reached its poll")

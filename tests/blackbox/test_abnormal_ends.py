@@ -5,7 +5,7 @@ import shutil
 
 import pytest
 
-from harness import (SIGPIPE, broken_pipe, failure_line, killed_by, os_error_text, run_traced, startup_count,
+from harness import (READLINK, SIGPIPE, broken_pipe, failure_line, killed_by, os_error_text, run_traced, startup_count,
                      without_proc)
 
 # The first piece of the failure line, refused by a pipe without a reader.
@@ -33,7 +33,7 @@ def test_no_reader_before_the_exec_was_tried_gives_101(sandbox, no_reader):
     # SIGPIPE is still ignored while the own path is read, so the write
     # fails with EPIPE, which the internal-failure report cannot deliver either.
     assert without_proc(sandbox, stderr=no_reader).returncode == 101
-    traced = run_traced(sandbox, inject=["readlink:error=EACCES"], stderr=no_reader)
+    traced = run_traced(sandbox, inject=[f"{READLINK}:error=EACCES"], stderr=no_reader)
     assert traced.result.returncode == 101
     assert REFUSED_FIRST_WRITE in traced.calls
 
@@ -41,7 +41,7 @@ def test_no_reader_before_the_exec_was_tried_gives_101(sandbox, no_reader):
 def an_empty_link_target(sandbox):
     """The launcher's readlink of its own path gives nothing, so that the program path has no "/"."""
     # A readlink of the C library's own start-up comes before the launcher's.
-    return dict(inject=[f"readlink:retval=0:when={startup_count('readlink') + 1}"])
+    return dict(inject=[f"{READLINK}:retval=0:when={startup_count(READLINK) + 1}"])
 
 
 def a_zund_that_leads_back(sandbox):

@@ -13,7 +13,7 @@ import signal
 
 import pytest
 
-from harness import BARE, SANITIZED, run_traced, startup_count
+from harness import BARE, POLL, QEMU_MEMORY, SANITIZED, run_traced, skip_when_emulated, startup_count
 
 pytestmark = pytest.mark.skipif(bool(SANITIZED), reason="the sanitizer runtime maps and reserves memory of its own")
 
@@ -34,6 +34,7 @@ def limit_address_space():
 
 @pytest.mark.parametrize("count", [100000, 180000], ids=["100000 arguments", "180000 arguments"])
 def test_many_one_byte_arguments_launch_under_a_64_mib_address_space(sandbox, count):
+    skip_when_emulated(QEMU_MEMORY)
     result = sandbox.run(["x"] * count, preexec_fn=limit_address_space, timeout=120)
     assert (result.returncode, result.stderr) == (0, b"")
     assert result.record.argv == [sandbox.sibling.encode()] + [b"x"] * count
@@ -47,7 +48,7 @@ def test_an_abort_whose_signal_cannot_be_made_fatal_still_ends_by_a_signal(sandb
     """SIGABRT ignored by the caller, and the call that would set it back to its default refused (as a seccomp
     filter might refuse it): the abort after a failed poll must still end the process by a signal, never by an
     exit status that a caller would read as zund's."""
-    traced = run_traced(sandbox, inject=["poll:error=EFAULT", "rt_sigaction:error=EPERM"], preexec_fn=ignore_sigabrt)
+    traced = run_traced(sandbox, inject=[f"{POLL}:error=EFAULT", "rt_sigaction:error=EPERM"], preexec_fn=ignore_sigabrt)
     assert traced.result.returncode < 0, (traced.result.returncode, traced.result.stderr)
     assert traced.result.record is None, "zund was started"
     if BARE:

@@ -22,7 +22,7 @@ def run_counting_execs(sandbox, argv, cwd, env):
     start. A loop is ended by SIGKILL at the execve after EXECS_AT_MOST of them."""
     log = sandbox.path("execs.strace")
     command = strace_command("-e", "trace=execve", "-e", f"inject=execve:signal=SIGKILL:when={EXECS_AT_MOST + 1}",
-                             log=log)
+                             log=log, execs_only=True)
     completed = subprocess.run(command + argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE, timeout=60)
     with open(log, encoding="utf-8", errors="replace") as trace:

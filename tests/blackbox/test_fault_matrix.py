@@ -8,8 +8,8 @@ from dataclasses import dataclass
 
 import pytest
 
-from harness import (MISSING_LINE, PROC_MISSING, SIGABRT, Sandbox, failure_line, killed_by, os_error_text,
-                     require_tool, run_traced, startup_count)
+from harness import (MISSING_LINE, OPEN, POLL, PROC_MISSING, READLINK, SIGABRT, Sandbox, failure_line, killed_by,
+                     os_error_text, require_tool, run_traced, startup_count)
 
 LAUNCHED = "launched"
 
@@ -44,38 +44,38 @@ def fallback_tests_each_descriptor(traced, record):
 def null_device_beside_the_open_descriptor(traced, record):
     """fcntl said EBADF for descriptor 1, which is open: the launcher opens the null device for it, which lands on
     the lowest free descriptor, 3, and zund inherits it there, with 1 as it was given."""
-    own_calls = traced.calls[traced.names().index("poll"):]
-    opened = [(arguments, result) for name, arguments, result, _ in own_calls if name == "openat"]
+    own_calls = traced.calls[traced.names().index(POLL):]
+    opened = [(arguments, result) for name, arguments, result, _ in own_calls if name == OPEN]
     return ((opened, record.fds.get(3), record.fds[1][0], sorted(record.fds)),
             ([('AT_FDCWD, "/dev/null", O_RDWR', "3")], ("/dev/null", os.O_RDWR, 0), "/dev/null", [0, 1, 2, 3]))
 
 
 MATRIX = [
     # poll on the standard descriptors
-    pytest.param(Row(["poll:error=EINTR:when=1"], LAUNCHED, check=lambda traced, record: (traced.count("poll"), 2)),
+    pytest.param(Row([f"{POLL}:error=EINTR:when=1"], LAUNCHED, check=lambda traced, record: (traced.count(POLL), 2)),
                  id="poll interrupted is repeated"),
-    pytest.param(Row(["poll:error=EINVAL"], LAUNCHED, check=fallback_tests_each_descriptor),
+    pytest.param(Row([f"{POLL}:error=EINVAL"], LAUNCHED, check=fallback_tests_each_descriptor),
                  id="poll EINVAL falls back to fcntl"),
-    pytest.param(Row(["poll:error=EAGAIN"], LAUNCHED, check=fallback_tests_each_descriptor),
+    pytest.param(Row([f"{POLL}:error=EAGAIN"], LAUNCHED, check=fallback_tests_each_descriptor),
                  id="poll EAGAIN falls back to fcntl"),
-    pytest.param(Row(["poll:error=ENOMEM"], LAUNCHED, check=fallback_tests_each_descriptor),
+    pytest.param(Row([f"{POLL}:error=ENOMEM"], LAUNCHED, check=fallback_tests_each_descriptor),
                  id="poll ENOMEM falls back to fcntl"),
-    pytest.param(Row(["poll:error=EFAULT"], killed_by(SIGABRT)), id="poll EFAULT aborts silently"),
+    pytest.param(Row([f"{POLL}:error=EFAULT"], killed_by(SIGABRT)), id="poll EFAULT aborts silently"),
     # fcntl, only reached when poll cannot run
-    pytest.param(Row(["poll:error=EINVAL", "fcntl:error=EBADF:when=2"], LAUNCHED,
+    pytest.param(Row([f"{POLL}:error=EINVAL", "fcntl:error=EBADF:when=2"], LAUNCHED,
                      check=null_device_beside_the_open_descriptor),
                  id="fcntl EBADF marks the descriptor closed"),
-    pytest.param(Row(["poll:error=EINVAL", "fcntl:error=EIO"], LAUNCHED,
+    pytest.param(Row([f"{POLL}:error=EINVAL", "fcntl:error=EIO"], LAUNCHED,
                      check=lambda traced, record: ("/dev/null" in str(traced.calls), False)),
                  id="fcntl with another error takes it as open"),
     # open and dup of /dev/null for closed descriptors
-    pytest.param(Row(["openat:error=ENOENT"], killed_by(SIGABRT), closed=(0,), path="/dev/null"),
+    pytest.param(Row([f"{OPEN}:error=ENOENT"], killed_by(SIGABRT), closed=(0,), path="/dev/null"),
                  id="open of /dev/null fails: abort"),
-    pytest.param(Row(["openat:error=EINTR"], killed_by(SIGABRT), closed=(0,), path="/dev/null"),
+    pytest.param(Row([f"{OPEN}:error=EINTR"], killed_by(SIGABRT), closed=(0,), path="/dev/null"),
                  id="open interrupted: abort, no retry"),
     pytest.param(Row(["dup:error=EMFILE"], LAUNCHED, closed=(0, 1, 2),
-                     check=lambda traced, record: (traced.names("openat", "dup")[-5:],
-                                                   ["openat", "dup", "openat", "dup", "openat"])),
+                     check=lambda traced, record: (traced.names(OPEN, "dup")[-5:],
+                                                   [OPEN, "dup", OPEN, "dup", OPEN])),
                  id="dup fails: /dev/null is opened again"),
     # rt_sigaction: ignoring SIGPIPE at start, restoring it before the exec
     pytest.param(Row(["rt_sigaction:error=EINVAL:when=1"], killed_by(SIGABRT),
@@ -85,14 +85,14 @@ MATRIX = [
                      check=lambda traced, record: (traced.count("execve"), 0)),
                  id="restoring SIGPIPE fails: nothing is executed"),
     # readlink of /proc/self/exe
-    pytest.param(Row(["readlink:error=ENOENT"], 126, PROC_MISSING),
+    pytest.param(Row([f"{READLINK}:error=ENOENT"], 126, PROC_MISSING),
                  id="readlink ENOENT means no /proc"),
-    pytest.param(Row(["readlink:error=EACCES"], 126, failure_line(os_error_text(errno.EACCES))),
+    pytest.param(Row([f"{READLINK}:error=EACCES"], 126, failure_line(os_error_text(errno.EACCES))),
                  id="readlink EACCES is shown as it is"),
-    pytest.param(Row(["readlink:error=EINTR"], 126, failure_line(os_error_text(errno.EINTR)),
-                     check=lambda traced, record: (traced.count("readlink") - startup_count("readlink"), 1)),
+    pytest.param(Row([f"{READLINK}:error=EINTR"], 126, failure_line(os_error_text(errno.EINTR)),
+                     check=lambda traced, record: (traced.count(READLINK) - startup_count(READLINK), 1)),
                  id="readlink interrupted is not repeated"),
-    pytest.param(Row(["readlink:retval=0"], 126, MISSING_LINE,
+    pytest.param(Row([f"{READLINK}:retval=0"], 126, MISSING_LINE,
                      check=lambda traced, record: (traced.count("execve"), 0)),
                  id="readlink gives an empty target: nothing is searched or executed"),
     # execve of zund (strace does not count the execve that starts the launcher)
@@ -154,7 +154,7 @@ def test_every_fault_has_its_own_end(row):
         inject, bounded_calls = [], []
         for injection in row.inject:
             # A readlink of the C library's own start-up comes before the launcher's.
-            first = startup_count("readlink") + 1 if injection.startswith("readlink:") else 1
+            first = startup_count(READLINK) + 1 if injection.startswith(f"{READLINK}:") else 1
             injection, call = bounded(injection, first)
             inject.append(injection)
             if call:

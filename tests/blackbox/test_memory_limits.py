@@ -10,7 +10,8 @@ import signal
 
 import pytest
 
-from harness import BARE, SIGABRT, killed_by, launcher_syscalls, require_tool, skip_when_sanitized, strace_command
+from harness import (BARE, POLL, QEMU_MEMORY, SIGABRT, killed_by, launcher_syscalls, require_tool, skip_when_emulated,
+                     skip_when_sanitized, strace_command)
 
 MEMORY_LINE = re.compile(rb"\Amemory allocation of \d+ bytes failed\n\Z")
 
@@ -29,6 +30,7 @@ def ignore_and_block_sigabrt():
 @pytest.fixture
 def run_limited(sandbox):
     skip_when_sanitized("the sanitizer runtime reserves more address space than these limits allow")
+    skip_when_emulated(QEMU_MEMORY)
     prlimit = require_tool("prlimit")
 
     def run(limit, args=(), **options):
@@ -40,7 +42,7 @@ def run_limited(sandbox):
         log = sandbox.path("limited.strace")
         result = sandbox.run(args, command=strace_command(log=log) + [prlimit, limit, "--"], **options)
         # Before the poll run only the kernel, and over the C library its loader and start-up.
-        reached_poll = "poll" in (name for name, *_ in launcher_syscalls(log, sandbox.launcher))
+        reached_poll = POLL in (name for name, *_ in launcher_syscalls(log, sandbox.launcher))
         with open(log, encoding="utf-8", errors="replace") as trace:
             zund_execve = re.search(r'^execve\((' + re.escape(f'"{sandbox.sibling}"') + r", .*)\) += ",
                                     trace.read(), re.MULTILINE)

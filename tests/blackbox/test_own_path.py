@@ -8,7 +8,8 @@ import tempfile
 
 import pytest
 
-from harness import Sandbox, hold_at_first_poll, launcher_syscalls, startup_count, strace_command, wait_until_held
+from harness import (READLINK, READLINK_OF_OWN_PATH, Sandbox, hold_at_first_poll, launcher_syscalls, startup_count,
+                     strace_command, wait_until_held)
 
 FIRST_BUFFER = 256
 
@@ -48,16 +49,16 @@ def test_a_full_buffer_is_read_again_twice_as_large_until_the_path_fits(sandbox_
     sandbox = sandbox_at_length
     length = len(sandbox.launcher)
     log = sandbox.path("strace.log")
-    result = sandbox.run([b"x"], command=strace_command("-e", "trace=execve,readlink", log=log))
+    result = sandbox.run([b"x"], command=strace_command("-e", f"trace=execve,{READLINK}", log=log))
     assert (result.returncode, result.stderr) == (0, b"")
     assert result.record is not None, "zund did not run"
     assert result.record.argv == [sandbox.sibling.encode(), b"x"]
     reads = [(int(size), int(returned))
              for name, arguments, returned, _ in launcher_syscalls(log, sandbox.launcher)
-             if name == "readlink" and arguments.startswith('"/proc/self/exe"')
+             if name == READLINK and arguments.startswith(READLINK_OF_OWN_PATH)
              for size in re.findall(r", (\d+)$", arguments)]
     # A static C library, or a sanitizer runtime, reads the link before main.
-    reads = reads[startup_count("readlink"):]
+    reads = reads[startup_count(READLINK):]
     sizes = [FIRST_BUFFER]
     while sizes[-1] <= length:
         sizes.append(sizes[-1] * 2)

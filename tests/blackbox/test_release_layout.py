@@ -11,7 +11,7 @@ import subprocess
 
 import pytest
 
-from harness import BARE, LAUNCHER, require_tool
+from harness import BARE, LAUNCHER, QEMU_HOST_DEBUGGER, require_tool, skip_when_emulated
 
 pytestmark = pytest.mark.skipif(
     not BARE, reason="the layout is the bare release binary's; over the C library it is the C library's")
@@ -62,6 +62,7 @@ def test_a_build_id_note():
 
 
 def test_gdb_walks_from_the_exec_of_zund_down_to_the_entry(sandbox):
+    skip_when_emulated(QEMU_HOST_DEBUGGER)
     gdb = require_tool("gdb")
     completed = subprocess.run(
         [gdb, "-batch", "-nx", "-ex", "set startup-with-shell off", "-ex", "set backtrace past-main on",

@@ -13,13 +13,13 @@ import subprocess
 
 import pytest
 
-from harness import (BARE, BASELINE, LAUNCHER, STATIC, launcher_syscalls, require_tool, skip_when_sanitized,
-                     startup_calls, strace_command)
+from harness import (BARE, BASELINE, LAUNCHER, POLL, POLL_OF_STANDARD_DESCRIPTORS, READLINK, READLINK_OF_OWN_PATH,
+                     STATIC, launcher_syscalls, require_tool, skip_when_sanitized, startup_calls, strace_command)
 
 # What the launcher itself does, in this order, before the execve of zund:
 # look at the standard descriptors, ignore SIGPIPE, find its own file, and set
 # SIGPIPE back to default.
-LAUNCHER_CALLS = ("poll", "rt_sigaction", "readlink", "rt_sigaction")
+LAUNCHER_CALLS = (POLL, "rt_sigaction", READLINK, "rt_sigaction")
 
 PT_DYNAMIC = 2
 PT_INTERP = 3
@@ -110,9 +110,9 @@ def test_the_launchers_own_calls_are_the_last_before_the_exec(sandbox):
     own = calls[-len(LAUNCHER_CALLS):]
     assert tuple(name for name, *_ in own) == LAUNCHER_CALLS, calls
     poll, ignore, readlink, restore = (arguments for _, arguments, *_ in own)
-    assert re.search(r"^\[\{fd=0, events=0\}, \{fd=1, events=0\}, \{fd=2, events=0\}\], 3, 0$", poll)
+    assert re.search(f"^{POLL_OF_STANDARD_DESCRIPTORS}$", poll), poll
     assert re.search(r"^SIGPIPE, \{sa_handler=SIG_IGN,", ignore)
-    assert readlink.startswith('"/proc/self/exe", '), readlink
+    assert readlink.startswith(READLINK_OF_OWN_PATH), readlink
     assert re.search(r"^SIGPIPE, \{sa_handler=SIG_DFL,", restore)
 
 
