@@ -13,7 +13,6 @@ using bare::word;
 
 namespace {
 
-constexpr long AT_FDCWD = -100;
 constexpr long O_RDWR = 2;
 constexpr long F_GETFD = 1;
 constexpr long SIGABRT = 6;
@@ -39,7 +38,7 @@ constexpr long SIG_UNBLOCK = 1;
 SystemResult descriptor_flags(int descriptor) noexcept { return system_call(bare::SYS_FCNTL, descriptor, F_GETFD); }
 
 SystemResult open_read_write(const char* path) noexcept {
-  return system_call(bare::SYS_OPENAT, AT_FDCWD, word(path), O_RDWR, 0);
+  return system_call(bare::SYS_OPENAT, bare::AT_FDCWD, word(path), O_RDWR, 0);
 }
 
 SystemResult duplicate(int descriptor) noexcept { return system_call(bare::SYS_DUP, descriptor); }

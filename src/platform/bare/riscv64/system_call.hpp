@@ -4,6 +4,7 @@
 // arguments in a0-a5; the kernel answers in a0 with a value or a negated
 // errno, which is handed back untouched, and keeps every other register.
 #include "platform/bare/generic_system_call_numbers.hpp"
+#include "platform/bare/system_call_arguments.hpp"
 
 namespace zund::platform::bare {
 
@@ -73,11 +74,6 @@ inline long system_call(long number, long argument1, long argument2, long argume
   return a0;
 }
 
-template <class Pointer>
-long word(Pointer* pointer) noexcept {
-  return reinterpret_cast<long>(pointer);
-}
-
 // The kernel's struct sigaction on riscv64: the handler, the flags and a
 // mask of exactly sizeof(mask) bytes. There is no restorer: the kernel
 // returns from a handler through its own vDSO code.
@@ -87,25 +83,7 @@ struct KernelSignalAction {
   unsigned long mask = 0;
 };
 
-// The kernel's struct timespec.
-struct KernelTime {
-  long seconds;
-  long nanoseconds;
-};
-
-// poll(records, count, timeout_ms) as the generic table has it: ppoll, with
-// the timeout as a time (none for a negative one, which waits without end)
-// and no signal mask, so no size for one either, as the C library calls it.
-inline long poll_descriptors(long records, long count, long timeout_ms) noexcept {
-  const KernelTime timeout{timeout_ms / 1000, timeout_ms % 1000 * 1000000};
-  return system_call(SYS_PPOLL, records, count, timeout_ms < 0 ? 0 : word(&timeout), 0, 0);
-}
-
-// readlink(path, buffer, size) as the generic table has it: readlinkat from
-// the current directory, which a relative path is read from either way.
-inline long read_link_target(long path, long buffer, long size) noexcept {
-  constexpr long AT_FDCWD = -100;
-  return system_call(SYS_READLINKAT, AT_FDCWD, path, buffer, size);
-}
-
 }  // namespace zund::platform::bare
+
+// poll and readlink, which the generic table does not have, over the helpers above.
+#include "platform/bare/generic_poll_and_readlink.hpp"

@@ -3,6 +3,8 @@
 // Raw x86-64 Linux system calls: the number in rax, arguments in rdi, rsi,
 // rdx, r10, r8, r9; the kernel clobbers rcx and r11 and answers in rax with
 // a value or a negated errno, which is handed back untouched.
+#include "platform/bare/system_call_arguments.hpp"
+
 namespace zund::platform::bare {
 
 enum SystemCallNumber : long {
@@ -64,11 +66,6 @@ inline long system_call(long number, long a1, long a2, long a3, long a4, long a5
                : "a"(number), "D"(a1), "S"(a2), "d"(a3), "r"(r10), "r"(r8), "r"(r9)
                : "rcx", "r11", "memory");
   return result;
-}
-
-template <class Pointer>
-long word(Pointer* pointer) noexcept {
-  return reinterpret_cast<long>(pointer);
 }
 
 // The kernel's struct sigaction on x86-64: the handler, the flags, the
