@@ -74,7 +74,8 @@ void abort_process() noexcept {
   // default or "ignored", and maybe a blocked SIGABRT: set the default and
   // unblock it before raising, so that the signal always ends the process.
   (void)set_signal_action(SIGABRT, SIG_DFL);
-  const unsigned long abort_only = 1UL << (SIGABRT - 1);
+  bare::KernelSignalSet abort_only;
+  abort_only.words[0] = 1UL << (SIGABRT - 1);
   (void)system_call(bare::SYS_RT_SIGPROCMASK, SIG_UNBLOCK, word(&abort_only), 0, sizeof abort_only);
   (void)system_call(bare::SYS_TGKILL, system_call(bare::SYS_GETPID), system_call(bare::SYS_GETTID), SIGABRT);
   // Still here: the disposition could not be set back (a seccomp filter that

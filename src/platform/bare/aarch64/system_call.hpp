@@ -15,74 +15,70 @@ inline long system_call(long number) noexcept {
   return x0;
 }
 
-inline long system_call(long number, long a1) noexcept {
+inline long system_call(long number, long argument1) noexcept {
   register long x8 asm("x8") = number;
-  register long x0 asm("x0") = a1;
+  register long x0 asm("x0") = argument1;
   asm volatile("svc #0" : "+r"(x0) : "r"(x8) : "memory");
   return x0;
 }
 
-inline long system_call(long number, long a1, long a2) noexcept {
+inline long system_call(long number, long argument1, long argument2) noexcept {
   register long x8 asm("x8") = number;
-  register long x0 asm("x0") = a1;
-  register long x1 asm("x1") = a2;
+  register long x0 asm("x0") = argument1;
+  register long x1 asm("x1") = argument2;
   asm volatile("svc #0" : "+r"(x0) : "r"(x8), "r"(x1) : "memory");
   return x0;
 }
 
-inline long system_call(long number, long a1, long a2, long a3) noexcept {
+inline long system_call(long number, long argument1, long argument2, long argument3) noexcept {
   register long x8 asm("x8") = number;
-  register long x0 asm("x0") = a1;
-  register long x1 asm("x1") = a2;
-  register long x2 asm("x2") = a3;
+  register long x0 asm("x0") = argument1;
+  register long x1 asm("x1") = argument2;
+  register long x2 asm("x2") = argument3;
   asm volatile("svc #0" : "+r"(x0) : "r"(x8), "r"(x1), "r"(x2) : "memory");
   return x0;
 }
 
-inline long system_call(long number, long a1, long a2, long a3, long a4) noexcept {
+inline long system_call(long number, long argument1, long argument2, long argument3, long argument4) noexcept {
   register long x8 asm("x8") = number;
-  register long x0 asm("x0") = a1;
-  register long x1 asm("x1") = a2;
-  register long x2 asm("x2") = a3;
-  register long x3 asm("x3") = a4;
+  register long x0 asm("x0") = argument1;
+  register long x1 asm("x1") = argument2;
+  register long x2 asm("x2") = argument3;
+  register long x3 asm("x3") = argument4;
   asm volatile("svc #0" : "+r"(x0) : "r"(x8), "r"(x1), "r"(x2), "r"(x3) : "memory");
   return x0;
 }
 
-inline long system_call(long number, long a1, long a2, long a3, long a4, long a5) noexcept {
+inline long system_call(long number, long argument1, long argument2, long argument3, long argument4,
+                        long argument5) noexcept {
   register long x8 asm("x8") = number;
-  register long x0 asm("x0") = a1;
-  register long x1 asm("x1") = a2;
-  register long x2 asm("x2") = a3;
-  register long x3 asm("x3") = a4;
-  register long x4 asm("x4") = a5;
+  register long x0 asm("x0") = argument1;
+  register long x1 asm("x1") = argument2;
+  register long x2 asm("x2") = argument3;
+  register long x3 asm("x3") = argument4;
+  register long x4 asm("x4") = argument5;
   asm volatile("svc #0" : "+r"(x0) : "r"(x8), "r"(x1), "r"(x2), "r"(x3), "r"(x4) : "memory");
   return x0;
 }
 
-inline long system_call(long number, long a1, long a2, long a3, long a4, long a5, long a6) noexcept {
+inline long system_call(long number, long argument1, long argument2, long argument3, long argument4, long argument5,
+                        long argument6) noexcept {
   register long x8 asm("x8") = number;
-  register long x0 asm("x0") = a1;
-  register long x1 asm("x1") = a2;
-  register long x2 asm("x2") = a3;
-  register long x3 asm("x3") = a4;
-  register long x4 asm("x4") = a5;
-  register long x5 asm("x5") = a6;
+  register long x0 asm("x0") = argument1;
+  register long x1 asm("x1") = argument2;
+  register long x2 asm("x2") = argument3;
+  register long x3 asm("x3") = argument4;
+  register long x4 asm("x4") = argument5;
+  register long x5 asm("x5") = argument6;
   asm volatile("svc #0" : "+r"(x0) : "r"(x8), "r"(x1), "r"(x2), "r"(x3), "r"(x4), "r"(x5) : "memory");
   return x0;
 }
 
-// The kernel's struct sigaction on aarch64: the handler, the flags, the
-// restorer and a mask of exactly sizeof(mask) bytes. The restorer is only
-// read for a handler with SA_RESTORER; the default and "ignored" have none.
-struct KernelSignalAction {
-  long handler = 0;
-  unsigned long flags = 0;
-  long restorer = 0;
-  unsigned long mask = 0;
-};
+// The kernel's struct sigaction on aarch64 has a restorer field.
+inline constexpr bool HAS_SIGNAL_RESTORER = true;
 
 }  // namespace zund::platform::bare
 
 // poll and readlink, which the generic table does not have, over the helpers above.
 #include "platform/bare/generic_poll_and_readlink.hpp"
+#include "platform/bare/kernel_signal_action.hpp"

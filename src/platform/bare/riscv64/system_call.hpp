@@ -74,16 +74,12 @@ inline long system_call(long number, long argument1, long argument2, long argume
   return a0;
 }
 
-// The kernel's struct sigaction on riscv64: the handler, the flags and a
-// mask of exactly sizeof(mask) bytes. There is no restorer: the kernel
+// The kernel's struct sigaction on riscv64 has no restorer field: the kernel
 // returns from a handler through its own vDSO code.
-struct KernelSignalAction {
-  long handler = 0;
-  unsigned long flags = 0;
-  unsigned long mask = 0;
-};
+inline constexpr bool HAS_SIGNAL_RESTORER = false;
 
 }  // namespace zund::platform::bare
 
 // poll and readlink, which the generic table does not have, over the helpers above.
 #include "platform/bare/generic_poll_and_readlink.hpp"
+#include "platform/bare/kernel_signal_action.hpp"

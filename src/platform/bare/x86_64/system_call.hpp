@@ -31,52 +31,49 @@ inline long system_call(long number) noexcept {
   return result;
 }
 
-inline long system_call(long number, long a1) noexcept {
+inline long system_call(long number, long argument1) noexcept {
   long result;
-  asm volatile("syscall" : "=a"(result) : "a"(number), "D"(a1) : "rcx", "r11", "memory");
+  asm volatile("syscall" : "=a"(result) : "a"(number), "D"(argument1) : "rcx", "r11", "memory");
   return result;
 }
 
-inline long system_call(long number, long a1, long a2) noexcept {
+inline long system_call(long number, long argument1, long argument2) noexcept {
   long result;
-  asm volatile("syscall" : "=a"(result) : "a"(number), "D"(a1), "S"(a2) : "rcx", "r11", "memory");
+  asm volatile("syscall" : "=a"(result) : "a"(number), "D"(argument1), "S"(argument2) : "rcx", "r11", "memory");
   return result;
 }
 
-inline long system_call(long number, long a1, long a2, long a3) noexcept {
+inline long system_call(long number, long argument1, long argument2, long argument3) noexcept {
   long result;
-  asm volatile("syscall" : "=a"(result) : "a"(number), "D"(a1), "S"(a2), "d"(a3) : "rcx", "r11", "memory");
-  return result;
-}
-
-inline long system_call(long number, long a1, long a2, long a3, long a4) noexcept {
-  long result;
-  register long r10 asm("r10") = a4;
-  asm volatile("syscall" : "=a"(result) : "a"(number), "D"(a1), "S"(a2), "d"(a3), "r"(r10) : "rcx", "r11", "memory");
-  return result;
-}
-
-inline long system_call(long number, long a1, long a2, long a3, long a4, long a5, long a6) noexcept {
-  long result;
-  register long r10 asm("r10") = a4;
-  register long r8 asm("r8") = a5;
-  register long r9 asm("r9") = a6;
   asm volatile("syscall"
                : "=a"(result)
-               : "a"(number), "D"(a1), "S"(a2), "d"(a3), "r"(r10), "r"(r8), "r"(r9)
+               : "a"(number), "D"(argument1), "S"(argument2), "d"(argument3)
                : "rcx", "r11", "memory");
   return result;
 }
 
-// The kernel's struct sigaction on x86-64: the handler, the flags, the
-// restorer and a mask of exactly sizeof(mask) bytes. The restorer is only
-// read for a handler with SA_RESTORER; the default and "ignored" have none.
-struct KernelSignalAction {
-  long handler = 0;
-  unsigned long flags = 0;
-  long restorer = 0;
-  unsigned long mask = 0;
-};
+inline long system_call(long number, long argument1, long argument2, long argument3, long argument4) noexcept {
+  long result;
+  register long r10 asm("r10") = argument4;
+  asm volatile("syscall"
+               : "=a"(result)
+               : "a"(number), "D"(argument1), "S"(argument2), "d"(argument3), "r"(r10)
+               : "rcx", "r11", "memory");
+  return result;
+}
+
+inline long system_call(long number, long argument1, long argument2, long argument3, long argument4, long argument5,
+                        long argument6) noexcept {
+  long result;
+  register long r10 asm("r10") = argument4;
+  register long r8 asm("r8") = argument5;
+  register long r9 asm("r9") = argument6;
+  asm volatile("syscall"
+               : "=a"(result)
+               : "a"(number), "D"(argument1), "S"(argument2), "d"(argument3), "r"(r10), "r"(r8), "r"(r9)
+               : "rcx", "r11", "memory");
+  return result;
+}
 
 // x86-64 still has poll and readlink, each one call with the arguments as
 // they come.
@@ -88,4 +85,9 @@ inline long read_link_target(long path, long buffer, long size) noexcept {
   return system_call(SYS_READLINK, path, buffer, size);
 }
 
+// The kernel's struct sigaction on x86-64 has a restorer field.
+inline constexpr bool HAS_SIGNAL_RESTORER = true;
+
 }  // namespace zund::platform::bare
+
+#include "platform/bare/kernel_signal_action.hpp"
