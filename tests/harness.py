@@ -37,21 +37,27 @@ STATIC = PLATFORM in ("bare", "hosted-static")
 # for them from the binfmt_misc handlers that its test set-up registers: the
 # processor they were built for, or empty when they run natively.
 EMULATED = os.environ.get("ZUND_CLI_EMULATED", "")
-PROCESSOR = EMULATED or os.uname().machine
+# The processor the binaries were built for, which a 32-bit build run natively
+# by a 64-bit kernel does not share with this machine.
+PROCESSOR = os.environ.get("ZUND_CLI_PROCESSOR") or EMULATED or os.uname().machine
 
 # The system calls the tests name, under each architecture's own names: the
 # newer architectures have only the generic calls (ppoll with a timeout
-# argument, readlinkat and openat from AT_FDCWD).
+# argument, readlinkat and openat from AT_FDCWD); the 32-bit ones ask for
+# descriptor flags with fcntl64, as strace names it.
 _CALL_NAMES = {
-    "x86_64": {"poll": "poll", "readlink": "readlink", "open": "openat"},
-    "aarch64": {"poll": "ppoll", "readlink": "readlinkat", "open": "openat"},
-    "riscv64": {"poll": "ppoll", "readlink": "readlinkat", "open": "openat"},
+    "x86_64": {"poll": "poll", "readlink": "readlink", "open": "openat", "fcntl": "fcntl"},
+    "aarch64": {"poll": "ppoll", "readlink": "readlinkat", "open": "openat", "fcntl": "fcntl"},
+    "riscv64": {"poll": "ppoll", "readlink": "readlinkat", "open": "openat", "fcntl": "fcntl"},
+    "i386": {"poll": "poll", "readlink": "readlink", "open": "openat", "fcntl": "fcntl64"},
+    "arm": {"poll": "poll", "readlink": "readlink", "open": "openat", "fcntl": "fcntl64"},
 }
 if PROCESSOR not in _CALL_NAMES:
     raise RuntimeError(f"no system-call names known for the processor {PROCESSOR!r}")
 POLL = _CALL_NAMES[PROCESSOR]["poll"]
 READLINK = _CALL_NAMES[PROCESSOR]["readlink"]
 OPEN = _CALL_NAMES[PROCESSOR]["open"]
+FCNTL = _CALL_NAMES[PROCESSOR]["fcntl"]
 # How strace shows the arguments of the one poll of the three standard
 # descriptors that asks for no event and does not wait, and the start of the
 # arguments of the read of the launcher's own path.

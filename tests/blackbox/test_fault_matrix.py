@@ -8,7 +8,7 @@ from dataclasses import dataclass
 
 import pytest
 
-from harness import (MISSING_LINE, OPEN, POLL, PROC_MISSING, READLINK, SIGABRT, Sandbox, failure_line, killed_by,
+from harness import (FCNTL, MISSING_LINE, OPEN, POLL, PROC_MISSING, READLINK, SIGABRT, Sandbox, failure_line, killed_by,
                      os_error_text, require_tool, run_traced, startup_count)
 
 LAUNCHED = "launched"
@@ -34,7 +34,7 @@ class Row:
 
 
 def fcntl_on(traced):
-    return [re.match(r"\d+", arguments).group() for name, arguments, *_ in traced.calls if name == "fcntl"]
+    return [re.match(r"\d+", arguments).group() for name, arguments, *_ in traced.calls if name == FCNTL]
 
 
 def fallback_tests_each_descriptor(traced, record):
@@ -62,10 +62,10 @@ MATRIX = [
                  id="poll ENOMEM falls back to fcntl"),
     pytest.param(Row([f"{POLL}:error=EFAULT"], killed_by(SIGABRT)), id="poll EFAULT aborts silently"),
     # fcntl, only reached when poll cannot run
-    pytest.param(Row([f"{POLL}:error=EINVAL", "fcntl:error=EBADF:when=2"], LAUNCHED,
+    pytest.param(Row([f"{POLL}:error=EINVAL", f"{FCNTL}:error=EBADF:when=2"], LAUNCHED,
                      check=null_device_beside_the_open_descriptor),
                  id="fcntl EBADF marks the descriptor closed"),
-    pytest.param(Row([f"{POLL}:error=EINVAL", "fcntl:error=EIO"], LAUNCHED,
+    pytest.param(Row([f"{POLL}:error=EINVAL", f"{FCNTL}:error=EIO"], LAUNCHED,
                      check=lambda traced, record: ("/dev/null" in str(traced.calls), False)),
                  id="fcntl with another error takes it as open"),
     # open and dup of /dev/null for closed descriptors

@@ -5,7 +5,7 @@ import signal
 
 import pytest
 
-from harness import OPEN, POLL, QEMU_SIGNALS, run_traced, skip_when_emulated
+from harness import FCNTL, OPEN, POLL, QEMU_SIGNALS, run_traced, skip_when_emulated
 
 
 # How a standard descriptor is handed to the launcher: a regular file of its
@@ -18,28 +18,28 @@ PIPE_AT_END = "pipe at end of file"
 PIPE_WITHOUT_READER = "pipe without a reader"
 
 # "?": the older calls, which the newer architectures do not have, are traced where they exist.
-TRACED_CALLS = [POLL, "fcntl", "?open", OPEN, "dup", "?dup2", "dup3", "execve"]
+TRACED_CALLS = [POLL, FCNTL, "?open", OPEN, "dup", "?dup2", "dup3", "execve"]
 
 # Descriptor kinds by number, and the launcher's calls from its poll on.
 DESCRIPTOR_CASES = [
     pytest.param({}, [POLL], id="all open"),
-    pytest.param({0: CLOSED}, [POLL, "fcntl", OPEN], id="0 closed"),
-    pytest.param({1: CLOSED}, [POLL, "fcntl", OPEN], id="1 closed"),
-    pytest.param({0: CLOSED, 2: CLOSED}, [POLL, "fcntl", OPEN, "fcntl", "dup"], id="0 and 2 closed"),
+    pytest.param({0: CLOSED}, [POLL, FCNTL, OPEN], id="0 closed"),
+    pytest.param({1: CLOSED}, [POLL, FCNTL, OPEN], id="1 closed"),
+    pytest.param({0: CLOSED, 2: CLOSED}, [POLL, FCNTL, OPEN, FCNTL, "dup"], id="0 and 2 closed"),
     # 2 is a copy of the null device just opened on 1, not of the file on 0.
-    pytest.param({1: CLOSED, 2: CLOSED}, [POLL, "fcntl", OPEN, "fcntl", "dup"], id="1 and 2 closed, 0 a file"),
-    pytest.param({0: CLOSED, 1: CLOSED, 2: CLOSED}, [POLL, "fcntl", OPEN, "fcntl", "dup", "fcntl", "dup"],
+    pytest.param({1: CLOSED, 2: CLOSED}, [POLL, FCNTL, OPEN, FCNTL, "dup"], id="1 and 2 closed, 0 a file"),
+    pytest.param({0: CLOSED, 1: CLOSED, 2: CLOSED}, [POLL, FCNTL, OPEN, FCNTL, "dup", FCNTL, "dup"],
                  id="all three closed"),
-    pytest.param({0: PATH_ONLY}, [POLL, "fcntl"], id="O_PATH on 0"),
-    pytest.param({1: PATH_ONLY}, [POLL, "fcntl"], id="O_PATH on 1"),
-    pytest.param({2: PATH_ONLY}, [POLL, "fcntl"], id="O_PATH on 2"),
-    pytest.param({0: PATH_ONLY, 1: PATH_ONLY, 2: PATH_ONLY}, [POLL, "fcntl", "fcntl", "fcntl"],
+    pytest.param({0: PATH_ONLY}, [POLL, FCNTL], id="O_PATH on 0"),
+    pytest.param({1: PATH_ONLY}, [POLL, FCNTL], id="O_PATH on 1"),
+    pytest.param({2: PATH_ONLY}, [POLL, FCNTL], id="O_PATH on 2"),
+    pytest.param({0: PATH_ONLY, 1: PATH_ONLY, 2: PATH_ONLY}, [POLL, FCNTL, FCNTL, FCNTL],
                  id="O_PATH on all three"),
     # The repair of 0 must still land on 0, with the O_PATH descriptor on 1 left as it is.
-    pytest.param({0: CLOSED, 1: PATH_ONLY}, [POLL, "fcntl", OPEN, "fcntl"], id="0 closed, O_PATH on 1"),
+    pytest.param({0: CLOSED, 1: PATH_ONLY}, [POLL, FCNTL, OPEN, FCNTL], id="0 closed, O_PATH on 1"),
     pytest.param({0: PIPE_AT_END}, [POLL], id="stdin a pipe at end of file"),
     pytest.param({2: PIPE_WITHOUT_READER}, [POLL], id="stderr a pipe without a reader"),
-    pytest.param({0: PIPE_AT_END, 1: PATH_ONLY, 2: PIPE_WITHOUT_READER}, [POLL, "fcntl"],
+    pytest.param({0: PIPE_AT_END, 1: PATH_ONLY, 2: PIPE_WITHOUT_READER}, [POLL, FCNTL],
                  id="both pipes, O_PATH on 1"),
 ]
 
@@ -110,8 +110,8 @@ def test_only_closed_descriptors_are_reopened_on_dev_null_and_inherited(sandbox,
 @pytest.mark.parametrize("kinds", [pytest.param(case.values[0], id=case.id) for case in DESCRIPTOR_CASES])
 def test_when_poll_cannot_run_the_fallback_repairs_the_same_descriptors(sandbox, kinds):
     calls = run_case(sandbox, kinds, inject=[f"{POLL}:error=EINVAL"])
-    asked = [call for call in calls if call == "fcntl"]
-    assert asked == ["fcntl"] * 3, f"each descriptor is asked about once: {calls}"
+    asked = [call for call in calls if call == FCNTL]
+    assert asked == [FCNTL] * 3, f"each descriptor is asked about once: {calls}"
 
 
 def test_zund_gets_sigpipe_at_default_and_everything_else_as_given(sandbox):

@@ -40,12 +40,17 @@ only_bare = pytest.mark.skipif(not BARE, reason="this build runs over the C libr
 
 
 def segment_types(path):
-    """The program header types of a 64-bit little-endian ELF file."""
+    """The program header types of a little-endian ELF file, 32-bit or 64-bit."""
     with open(path, "rb") as file:
         header = file.read(64)
-        assert header[:6] == b"\x7fELF\x02\x01", f"{path} is not a 64-bit little-endian ELF file"
-        phoff, = struct.unpack_from("<Q", header, 32)
-        phentsize, phnum = struct.unpack_from("<HH", header, 54)
+        assert header[:4] == b"\x7fELF" and header[4] in (1, 2) and header[5] == 1, (
+            f"{path} is not a little-endian ELF file")
+        if header[4] == 2:
+            phoff, = struct.unpack_from("<Q", header, 32)
+            phentsize, phnum = struct.unpack_from("<HH", header, 54)
+        else:
+            phoff, = struct.unpack_from("<I", header, 28)
+            phentsize, phnum = struct.unpack_from("<HH", header, 42)
         file.seek(phoff)
         table = file.read(phentsize * phnum)
     return {struct.unpack_from("<I", table, index * phentsize)[0] for index in range(phnum)}

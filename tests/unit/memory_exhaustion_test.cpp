@@ -13,9 +13,12 @@
 
 namespace {
 
-// Sizes no allocator can satisfy, so that the program's own operator new
-// family meets a failed malloc.
-constexpr std::size_t HUGE_SIZE = SIZE_MAX / 2;
+// A size no allocator can satisfy, on any word size: above PTRDIFF_MAX, which
+// no object may exceed, so that the program's own operator new family meets
+// a failed malloc. (Half the address space, which a 32-bit process on a
+// 64-bit kernel may well get, is not enough.) Read through a volatile, so
+// that the compiler, which sees the size too, does not refuse the call.
+const volatile std::size_t HUGE_SIZE = SIZE_MAX / 2 + 1;
 
 // What the surroundings write to standard error when a process ends by
 // SIGABRT, as a pattern: nothing on a kernel of the test's own architecture;
@@ -50,7 +53,9 @@ std::string abort_epilogue_pattern() {
 }
 
 TEST(MemoryExhaustionDeathTest, EveryFormOfNewReportsTheSizeAndAborts) {
-  const auto expected = "^memory allocation of 9223372036854775807 bytes failed\n" + abort_epilogue_pattern() + "$";
+  const auto expected = "^memory allocation of " +
+                        std::string{sizeof(std::size_t) == 8 ? "9223372036854775808" : "2147483648"} +
+                        " bytes failed\n" + abort_epilogue_pattern() + "$";
   EXPECT_DEATH((void)::operator new(HUGE_SIZE), expected);
   EXPECT_DEATH((void)::operator new[](HUGE_SIZE), expected);
   EXPECT_DEATH((void)::operator new(HUGE_SIZE, std::nothrow), expected);

@@ -11,6 +11,10 @@ TEST(ReadLinkTarget, ReadsTheOwnExecutable) {
   PathBuffer target;
   ASSERT_TRUE(read_link_target(OWN_EXECUTABLE_LINK, target).has_value());
   EXPECT_TRUE(target.view().starts_with('/'));
+  // A 32-bit x86 build's tests run through the target's own dynamic loader,
+  // which is then the file the kernel started; the black-box tests read the
+  // launcher's own path there.
+  if (target.view().ends_with("/ld-linux.so.2")) GTEST_SKIP() << "started through the dynamic loader " << target.view();
   EXPECT_TRUE(target.view().ends_with("/zund_cli_unit_tests"));
 }
 
