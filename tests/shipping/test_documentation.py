@@ -2,8 +2,9 @@
 each other, and the version and the licence.
 
 The manual page is the whole reference for users; the README keeps the failure line and the table of statuses,
-and links to the rest. The documents are read as statements (a paragraph, a list item, a table row, an entry of a list of terms), each
-found by a few words that name its case; what is checked is what it states: the status and the line.
+and links to the rest. The documents are read as statements (a paragraph, a list item, a table row, an entry of
+a list of terms), each found by a few words that name its case; what is checked is what it states: the status
+and the line.
 """
 
 import errno
