@@ -19,6 +19,7 @@ import tempfile
 import pytest
 
 from harness import LAUNCHER, MISSING_LINE
+from launch_calls import CALL_NAMES, launch_calls
 from shipping import BUILD_DIR, SOURCE_DIR, built_man_page, newest_changelog_version, project_version, require_tool
 
 # The page as installed, after the build filled in its version.
@@ -300,6 +301,13 @@ def test_every_link_between_the_pages_leads_somewhere():
             if not os.path.exists(linked) or (anchor and anchor not in anchors(linked)):
                 broken.append(f"{os.path.relpath(page, SOURCE_DIR)}: {target}")
     assert broken == []
+
+
+def test_benchmark_page_names_the_launchs_calls_on_every_architecture():
+    with open(os.path.join(SOURCE_DIR, "docs", "benchmark.md"), encoding="utf-8") as file:
+        page = " ".join(file.read().replace("`", "").split())
+    for processor in CALL_NAMES:
+        assert " ".join(launch_calls(processor)) in page, processor
 
 
 def test_readme_links_every_topic_page():

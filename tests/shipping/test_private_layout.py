@@ -21,8 +21,8 @@ PRODUCT_ALONE = ["--no-warn-unused-cli", "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"
 
 @pytest.fixture(scope="module")
 def private_build(tmp_path_factory):
-    return configure_product(str(tmp_path_factory.mktemp("private-build")), *PRODUCT_ALONE, f"-DZUND_CLI_INSTALL_DIR={PRIVATE_DIR}",
-                             "-DZUND_CLI_BIN_LINK=ON")
+    return configure_product(str(tmp_path_factory.mktemp("private-build")), *PRODUCT_ALONE,
+                             f"-DZUND_CLI_INSTALL_DIR={PRIVATE_DIR}", "-DZUND_CLI_BIN_LINK=ON")
 
 
 def assert_launches_through_the_link(prefix):
