@@ -84,6 +84,7 @@ machine_name() {
   case "$ZUND_TARGET_PROCESSOR" in
     aarch64) echo AArch64 ;;
     riscv64) echo RISC-V ;;
+    arm) echo ARM ;;
     x86_64) echo "Advanced Micro Devices X86-64" ;;
     *) fail "no ELF machine known for $ZUND_TARGET_PROCESSOR" ;;
   esac
@@ -93,6 +94,15 @@ debian_architecture() {
   case "$ZUND_TARGET_PROCESSOR" in
     aarch64) echo arm64 ;;
     riscv64) echo riscv64 ;;
+    # armhf and armel are one processor: the ELF header's flags say which
+    # floating-point ABI the launcher was built for.
+    arm)
+      case "$(readelf -h "$launcher" | sed -n 's/^ *Flags: *//p')" in
+        *hard-float*) echo armhf ;;
+        *soft-float*) echo armel ;;
+        *) fail "the launcher's ELF flags name no floating-point ABI" ;;
+      esac
+      ;;
     x86_64) echo amd64 ;;
     *) fail "no Debian architecture known for $ZUND_TARGET_PROCESSOR" ;;
   esac
@@ -166,7 +176,7 @@ case "$check" in
       esac
     fi
     echo "calls: $calls"
-    expected="ppoll rt_sigaction readlinkat rt_sigaction execve"
+    expected=$ZUND_LAUNCH_CALLS
     [ "$calls" = "$expected" ] || fail "$calls, not $expected"
     grep -q "^[0-9]* execve(\"$work/pair/zund\"," "$work/trace" || fail "the execve is not that of zund"
     echo "PASS $check"
