@@ -2,7 +2,8 @@
 """The system calls a launch makes, under each architecture's own names: the one list that the tests, the
 benchmark's judge and the checks on an emulated or a real arm64 kernel hold the launcher to.
 
-Run as a program, it prints the list for the processor named, separated by spaces, for the shell and CMake.
+Run as a program, it prints the list for the processor named, separated by spaces, for the shell and CMake; with
+a second argument (poll, readlink, open, fcntl), the one name that architecture gives that call.
 """
 
 import sys
@@ -27,4 +28,7 @@ def launch_calls(processor):
 
 
 if __name__ == "__main__":
-    print(" ".join(launch_calls(sys.argv[1])))
+    if len(sys.argv) == 3:
+        print(CALL_NAMES[sys.argv[1]][sys.argv[2]])
+    else:
+        print(" ".join(launch_calls(sys.argv[1])))

@@ -1,12 +1,13 @@
 #!/bin/busybox sh
-# /init of the arm64 VM that scripts/arm64-kernel-check boots: runs the
-# launcher on a real kernel under the arm64 strace and prints one line per
+# /init of the VM that scripts/kernel-check boots: runs the launcher on a
+# real kernel under that architecture's strace and prints one line per
 # check, "zund-check: PASS name" or "zund-check: FAIL name: what was seen",
 # then "zund-check: DONE" and powers the machine off.
 #
 # /zund-check holds zund-cli beside the probe as zund, zund-cli alone in
 # alone/, and, for a launcher over a C library, startup_baseline;
-# /etc/zund-check.conf sets EXPECTED_CALLS.
+# /etc/zund-check.conf sets EXPECTED_CALLS and the names this architecture
+# gives the calls injected into: POLL_CALL, READLINK_CALL, FCNTL_CALL.
 /bin/busybox --install -s /bin
 export PATH=/bin:/usr/bin
 mount -t proc proc /proc
@@ -108,27 +109,27 @@ else
   pass "exact system calls: $calls"
 fi
 
-traced -e inject=ppoll:error=EINTR:when="$(nth ppoll 1)" $launcher arg
+traced -e inject=$POLL_CALL:error=EINTR:when="$(nth $POLL_CALL 1)" $launcher arg
 calls=$(own_calls)
-if expect_end "ppoll EINTR is repeated" 0 ""; then
-  polls=$(echo "$calls" | tr ' ' '\n' | grep -cx ppoll)
-  if [ "$polls" -eq 2 ]; then pass "ppoll EINTR is repeated"; else fail "ppoll EINTR is repeated" "$calls"; fi
+if expect_end "$POLL_CALL EINTR is repeated" 0 ""; then
+  polls=$(echo "$calls" | tr ' ' '\n' | grep -cx $POLL_CALL)
+  if [ "$polls" -eq 2 ]; then pass "$POLL_CALL EINTR is repeated"; else fail "$POLL_CALL EINTR is repeated" "$calls"; fi
 fi
 
-traced -e inject=ppoll:error=EINVAL:when="$(nth ppoll 1)+" $launcher arg
-if expect_end "ppoll EINVAL falls back to fcntl" 0 ""; then
-  tested=$(traced_lines $log | sed -n 's/^fcntl(\([0-9]*\), F_GETFD.*/\1/p' | tr '\n' ' ')
+traced -e inject=$POLL_CALL:error=EINVAL:when="$(nth $POLL_CALL 1)+" $launcher arg
+if expect_end "$POLL_CALL EINVAL falls back to $FCNTL_CALL" 0 ""; then
+  tested=$(traced_lines $log | sed -n "s/^$FCNTL_CALL(\([0-9]*\), F_GETFD.*/\1/p" | tr '\n' ' ')
   if [ "$tested" = "0 1 2 " ]; then
-    pass "ppoll EINVAL falls back to fcntl"
+    pass "$POLL_CALL EINVAL falls back to $FCNTL_CALL"
   else
-    fail "ppoll EINVAL falls back to fcntl" "fcntl F_GETFD on: ${tested:-none}; calls: $(own_calls)"
+    fail "$POLL_CALL EINVAL falls back to $FCNTL_CALL" "$FCNTL_CALL F_GETFD on: ${tested:-none}; calls: $(own_calls)"
   fi
 fi
 
-traced -e inject=readlinkat:error=ENOENT:when="$(nth readlinkat 1)" $launcher arg
-expect_end "readlinkat ENOENT means no /proc" 126 \
+traced -e inject=$READLINK_CALL:error=ENOENT:when="$(nth $READLINK_CALL 1)" $launcher arg
+expect_end "$READLINK_CALL ENOENT means no /proc" 126 \
   "${failed_line}no /proc/self/exe available. Is /proc mounted?
-" && pass "readlinkat ENOENT means no /proc"
+" && pass "$READLINK_CALL ENOENT means no /proc"
 
 traced -e inject=execve:error=ENOENT:when=1 $launcher arg
 expect_end "execve ENOENT" 126 "${failed_line}No such file or directory (os error 2)
