@@ -41,11 +41,18 @@ PROCESSOR = EMULATED or os.uname().machine
 
 # The system calls the tests name, under each architecture's own names: the
 # newer architectures have only the generic calls (ppoll with a timeout
-# argument, readlinkat and openat from AT_FDCWD).
+# argument, readlinkat and openat from AT_FDCWD); the older ones keep poll
+# and readlink, which the C library uses where they exist. Processors as
+# qemu-user names its emulators.
+_OLD_CALLS = {"poll": "poll", "readlink": "readlink", "open": "openat"}
+_GENERIC_CALLS = {"poll": "ppoll", "readlink": "readlinkat", "open": "openat"}
 _CALL_NAMES = {
-    "x86_64": {"poll": "poll", "readlink": "readlink", "open": "openat"},
-    "aarch64": {"poll": "ppoll", "readlink": "readlinkat", "open": "openat"},
-    "riscv64": {"poll": "ppoll", "readlink": "readlinkat", "open": "openat"},
+    "x86_64": _OLD_CALLS,
+    "aarch64": _GENERIC_CALLS,
+    "riscv64": _GENERIC_CALLS,
+    "ppc64le": _OLD_CALLS,
+    "s390x": _OLD_CALLS,
+    "mips64el": _OLD_CALLS,
 }
 if PROCESSOR not in _CALL_NAMES:
     raise RuntimeError(f"no system-call names known for the processor {PROCESSOR!r}")
@@ -115,8 +122,19 @@ def failure_line(error_text):
     return b"zund-cli: failed to launch zund: " + error_text + b"\n"
 
 
+# MIPS numbers the errors above ERANGE (34) its own way; the launcher shows the
+# target's number with the text the C library gives every architecture.
+_MIPS_ERRNO = {errno.ELOOP: 90, errno.ENAMETOOLONG: 78}
+_TARGET_ERRNO = {"mips64el": _MIPS_ERRNO}
+
+
 def os_error_text(code):
-    return os.strerror(code).encode() + b" (os error %d)" % code
+    """The error text of the host's errno `code` as the launcher under test writes it."""
+    number = code
+    if PROCESSOR in _TARGET_ERRNO and code > errno.ERANGE:
+        # A KeyError here asks for the target's number of `code` in the table.
+        number = _TARGET_ERRNO[PROCESSOR][code]
+    return os.strerror(code).encode() + b" (os error %d)" % number
 
 
 MISSING_LINE = failure_line(os_error_text(errno.ENOENT))
