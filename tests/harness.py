@@ -73,6 +73,8 @@ QEMU_SIGNALS = ("zund's /proc/self/status is qemu's own, which catches every sig
                 "nothing ignored, though zund's own sigaction sees what it inherited")
 QEMU_MEMORY = ("memory limits and argument-size edges differ: qemu's own code buffer and mappings count "
                "against the limit")
+QEMU_LOAD = ("thousands of launches at once measure qemu's translation of them, not the launcher, which keeps no "
+             "state between launches: the native builds run them")
 QEMU_HOST_DEBUGGER = ("the host's gdb debugs qemu, not the program it runs; the architecture checks walk the "
                       "guest's stack with gdb-multiarch")
 

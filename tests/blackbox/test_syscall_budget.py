@@ -40,15 +40,20 @@ only_bare = pytest.mark.skipif(not BARE, reason="this build runs over the C libr
 
 
 def segment_types(path):
-    """The program header types of a 64-bit little-endian ELF file."""
+    """The program header types of an ELF file of either class and byte order."""
     with open(path, "rb") as file:
         header = file.read(64)
-        assert header[:6] == b"\x7fELF\x02\x01", f"{path} is not a 64-bit little-endian ELF file"
-        phoff, = struct.unpack_from("<Q", header, 32)
-        phentsize, phnum = struct.unpack_from("<HH", header, 54)
+        assert header[:4] == b"\x7fELF" and header[4] in (1, 2) and header[5] in (1, 2), f"{path} is no ELF file"
+        order = "<" if header[5] == 1 else ">"
+        if header[4] == 2:
+            phoff, = struct.unpack_from(order + "Q", header, 32)
+            phentsize, phnum = struct.unpack_from(order + "HH", header, 54)
+        else:
+            phoff, = struct.unpack_from(order + "I", header, 28)
+            phentsize, phnum = struct.unpack_from(order + "HH", header, 42)
         file.seek(phoff)
         table = file.read(phentsize * phnum)
-    return {struct.unpack_from("<I", table, index * phentsize)[0] for index in range(phnum)}
+    return {struct.unpack_from(order + "I", table, index * phentsize)[0] for index in range(phnum)}
 
 
 @pytest.fixture(autouse=True)
