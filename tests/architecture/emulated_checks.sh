@@ -137,6 +137,7 @@ case "$check" in
     # modules name them by.
     names=$(PYTHONPATH=$(dirname "$0")/.. "$ZUND_CLI_PYTHON" -B -c 'import harness; print(harness.POLL, harness.READLINK)') ||
       fail "the harness names no calls for this architecture"
+    # shellcheck disable=SC2086
     set -- $names
     expected="$1 rt_sigaction $2 rt_sigaction execve"
     [ "$calls" = "$expected" ] || fail "$calls, not $expected"
