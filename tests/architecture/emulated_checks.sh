@@ -135,7 +135,8 @@ case "$check" in
     echo "calls: $calls"
     # The architecture's names for the calls, from the harness the Python
     # modules name them by.
-    names=$(PYTHONPATH=$(dirname "$0")/.. "$ZUND_CLI_PYTHON" -B -c 'import harness; print(harness.POLL, harness.READLINK)') ||
+    names=$(PYTHONPATH=$(dirname "$0")/.. "$ZUND_CLI_PYTHON" -B -c \
+      'import harness; print(harness.POLL, harness.READLINK)') ||
       fail "the harness names no calls for this architecture"
     # shellcheck disable=SC2086
     set -- $names

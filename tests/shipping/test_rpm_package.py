@@ -50,7 +50,8 @@ def package(tmp_path_factory):
 def test_header_and_file_name(package):
     architecture = os.uname().machine
     header = package.query("%{NAME}|%{VERSION}|%{ARCH}|%{LICENSE}|%{SUMMARY}")
-    assert header == f"zund-cli|{project_version()}|{architecture}|MIT|Launcher that starts the zund program lying beside it"
+    summary = "Launcher that starts the zund program lying beside it"
+    assert header == f"zund-cli|{project_version()}|{architecture}|MIT|{summary}"
     assert os.path.basename(package.path) == f"zund-cli-{project_version()}-1.{architecture}.rpm"
     # The description is the .deb's, not cpack's placeholder.
     assert package.query("%{DESCRIPTION}").startswith("zund-cli finds the program zund in the directory")
