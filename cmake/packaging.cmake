@@ -81,6 +81,21 @@ set(CPACK_ZUND_CLI_RPM_INSTALL_PROJECTS
   "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/"
   "${PROJECT_BINARY_DIR};${PROJECT_NAME};rpm;/")
 
+# rpmlint's filters for this build's linking, in the build directory:
+# rpmlint reads one rpmlintrc, and counts a filter that matches nothing as an
+# error of its own.
+set(zund_cli_rpmlintrc_parts ${PROJECT_SOURCE_DIR}/packaging/rpmlintrc)
+if(ZUND_CLI_STATIC_BINARY)
+  list(APPEND zund_cli_rpmlintrc_parts ${PROJECT_SOURCE_DIR}/packaging/rpmlintrc-static)
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${zund_cli_rpmlintrc_parts})
+set(zund_cli_rpmlintrc "")
+foreach(part IN LISTS zund_cli_rpmlintrc_parts)
+  file(READ ${part} filters)
+  string(APPEND zund_cli_rpmlintrc "${filters}")
+endforeach()
+file(WRITE ${PROJECT_BINARY_DIR}/rpmlintrc "${zund_cli_rpmlintrc}")
+
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

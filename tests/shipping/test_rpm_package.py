@@ -13,7 +13,8 @@ from harness import STATIC, unavailable
 from shipping import (ARGUMENTS, BUILD_DIR, CPACK, SOURCE_DIR, built_man_page, files_under, launch, place_probe,
                       project_version, require_tool, run)
 
-RPMLINTRC = os.path.join(SOURCE_DIR, "packaging", "rpmlintrc")
+# The filters for this build's linking, which the build joins from packaging/rpmlintrc*.
+RPMLINTRC = os.path.join(BUILD_DIR, "rpmlintrc")
 FILES = {"usr/bin/zund-cli", "usr/share/man/man1/zund-cli.1.gz", "usr/share/licenses/zund-cli/LICENSE",
          "usr/share/doc/zund-cli/changelog.gz"}
 # Errors rpmlint gives without the project's rpmlintrc: each is filtered there with its reason, and nothing else
@@ -92,6 +93,7 @@ def rpmlint_errors(package, *options):
 
 
 def test_rpmlint_finds_no_error_and_the_filters_hide_only_the_deliberate_ones(package):
+    # A filter that matches nothing would be an error of rpmlint's own.
     status, report, errors = rpmlint_errors(package, "-r", RPMLINTRC)
     assert (status, errors) == (0, set()), report
     _, report, unfiltered = rpmlint_errors(package)
