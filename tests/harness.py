@@ -20,6 +20,8 @@ from dataclasses import dataclass, field
 
 import pytest
 
+from launch_calls import CALL_NAMES, launch_calls
+
 LAUNCHER = os.environ["ZUND_CLI"]
 PROBE = os.environ["ZUND_PROBE"]
 # A program that does nothing, linked like the launcher.
@@ -39,26 +41,14 @@ STATIC = PLATFORM in ("bare", "hosted-static")
 EMULATED = os.environ.get("ZUND_CLI_EMULATED", "")
 PROCESSOR = EMULATED or os.uname().machine
 
-# The system calls the tests name, under each architecture's own names: the
-# newer architectures have only the generic calls (ppoll with a timeout
-# argument, readlinkat and openat from AT_FDCWD); the older ones keep poll
-# and readlink, which the C library uses where they exist. Processors as
-# qemu-user names its emulators.
-_OLD_CALLS = {"poll": "poll", "readlink": "readlink", "open": "openat"}
-_GENERIC_CALLS = {"poll": "ppoll", "readlink": "readlinkat", "open": "openat"}
-_CALL_NAMES = {
-    "x86_64": _OLD_CALLS,
-    "aarch64": _GENERIC_CALLS,
-    "riscv64": _GENERIC_CALLS,
-    "ppc64le": _OLD_CALLS,
-    "s390x": _OLD_CALLS,
-    "mips64el": _OLD_CALLS,
-}
-if PROCESSOR not in _CALL_NAMES:
+# The system calls the tests name, under this architecture's own names.
+if PROCESSOR not in CALL_NAMES:
     raise RuntimeError(f"no system-call names known for the processor {PROCESSOR!r}")
-POLL = _CALL_NAMES[PROCESSOR]["poll"]
-READLINK = _CALL_NAMES[PROCESSOR]["readlink"]
-OPEN = _CALL_NAMES[PROCESSOR]["open"]
+POLL = CALL_NAMES[PROCESSOR]["poll"]
+READLINK = CALL_NAMES[PROCESSOR]["readlink"]
+OPEN = CALL_NAMES[PROCESSOR]["open"]
+# What the launcher itself does, in order, up to and with the execve of zund.
+LAUNCH_CALLS = launch_calls(PROCESSOR)
 # How strace shows the arguments of the one poll of the three standard
 # descriptors that asks for no event and does not wait, and the start of the
 # arguments of the read of the launcher's own path.
@@ -235,6 +225,18 @@ class Sandbox:
                                    timeout=timeout, restore_signals=restore_signals)
         return Result(completed.returncode, completed.stderr if completed.stderr is not None else b"",
                       self.record())
+
+
+def place_link_and_decoy(directory, launcher):
+    """In `directory`: a symbolic link zund-cli to `launcher`, and beside it a decoy zund that exits 3, which a
+    launch through the link must not start. Returns the link."""
+    decoy = os.path.join(directory, "zund")
+    with open(decoy, "w", encoding="ascii") as script:
+        script.write("#!/bin/sh\nexit 3\n")
+    os.chmod(decoy, 0o755)
+    link = os.path.join(directory, "zund-cli")
+    os.symlink(launcher, link)
+    return link
 
 
 def strace_command(*options, log, execs_only=False):

@@ -25,8 +25,8 @@
 # dynamically linked probe finds the target's C library through them too.
 # From the environment: ZUND_CLI, ZUND_PROBE, ZUND_STARTUP_BASELINE,
 # ZUND_CLI_PLATFORM, ZUND_CLI_EMULATED (qemu-user's name of the processor),
-# ZUND_CLI_BUILD_DIR, ZUND_CLI_CPACK, ZUND_CLI_PYTHON (with pytest, which the
-# harness imports), ZUND_EMULATOR (the emulator's command,
+# ZUND_CLI_BUILD_DIR, ZUND_CLI_CPACK, ZUND_LAUNCH_CALLS (the launch's calls,
+# from tests/launch_calls.py), ZUND_EMULATOR (the emulator's command,
 # the target's library tree included) and ZUND_TARGET_TRIPLE (the GNU
 # triplet of the cross compiler).
 #
@@ -133,14 +133,7 @@ case "$check" in
       esac
     fi
     echo "calls: $calls"
-    # The architecture's names for the calls, from the harness the Python
-    # modules name them by.
-    names=$(PYTHONPATH=$(dirname "$0")/.. "$ZUND_CLI_PYTHON" -B -c \
-      'import harness; print(harness.POLL, harness.READLINK)') ||
-      fail "the harness names no calls for this architecture"
-    # shellcheck disable=SC2086
-    set -- $names
-    expected="$1 rt_sigaction $2 rt_sigaction execve"
+    expected=$ZUND_LAUNCH_CALLS
     [ "$calls" = "$expected" ] || fail "$calls, not $expected"
     grep -q "^[0-9]* execve(\"$work/pair/zund\"," "$work/trace" || fail "the execve is not that of zund"
     echo "PASS $check"

@@ -5,7 +5,6 @@ import hashlib
 import io
 import os
 import tarfile
-import tempfile
 
 import pytest
 
@@ -31,14 +30,9 @@ def digest(path):
 
 
 @pytest.fixture(scope="module")
-def temporary():
-    with tempfile.TemporaryDirectory(prefix="zund-cli-repro-") as directory:
-        yield directory
-
-
-@pytest.fixture(scope="module")
-def builds(temporary):
+def builds(tmp_path_factory):
     """(source, build, package) of each of the two release builds."""
+    temporary = str(tmp_path_factory.mktemp("reproducible"))
     builds = []
     for name, zone in (("a", "UTC"), ("second-copy-with-a-longer-name", "Asia/Kolkata")):
         source = os.path.join(temporary, name, "zund-cli")
@@ -67,10 +61,10 @@ def test_no_build_directory_is_embedded(builds, index):
 
 @pytest.mark.parametrize("explicit", [pytest.param(False, id="dated by the changelog"),
                                       pytest.param(True, id="dated by SOURCE_DATE_EPOCH")])
-def test_package_is_dated_by_source_date_epoch_or_the_changelog(temporary, builds, explicit):
+def test_package_is_dated_by_source_date_epoch_or_the_changelog(tmp_path, builds, explicit):
     source, build, default_package = builds[0]
     if explicit:
-        package = build_package(build, os.path.join(temporary, "explicit"),
+        package = build_package(build, str(tmp_path),
                                 env=dict(os.environ, SOURCE_DATE_EPOCH=str(EXPLICIT_EPOCH)))
         expected = EXPLICIT_EPOCH
     else:
