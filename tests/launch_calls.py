@@ -9,14 +9,22 @@ a second argument (poll, readlink, open, fcntl), the one name that architecture 
 import sys
 
 # The newer architectures have only the generic calls: ppoll with a timeout
-# argument, readlinkat and openat from AT_FDCWD. The 32-bit ones ask for
-# descriptor flags with fcntl64, as strace and qemu name it.
+# argument, readlinkat and openat from AT_FDCWD; the older ones keep poll and
+# readlink, which the C library uses where they exist. The 32-bit ones ask for
+# descriptor flags with fcntl64, as strace and qemu name it. Processors as
+# qemu-user names its emulators (and i386, which this kernel runs itself).
+_OLD_CALLS = {"poll": "poll", "readlink": "readlink", "open": "openat", "fcntl": "fcntl"}
+_GENERIC_CALLS = {"poll": "ppoll", "readlink": "readlinkat", "open": "openat", "fcntl": "fcntl"}
+_OLD_32_BIT_CALLS = {**_OLD_CALLS, "fcntl": "fcntl64"}
 CALL_NAMES = {
-    "x86_64": {"poll": "poll", "readlink": "readlink", "open": "openat", "fcntl": "fcntl"},
-    "aarch64": {"poll": "ppoll", "readlink": "readlinkat", "open": "openat", "fcntl": "fcntl"},
-    "riscv64": {"poll": "ppoll", "readlink": "readlinkat", "open": "openat", "fcntl": "fcntl"},
-    "i386": {"poll": "poll", "readlink": "readlink", "open": "openat", "fcntl": "fcntl64"},
-    "arm": {"poll": "poll", "readlink": "readlink", "open": "openat", "fcntl": "fcntl64"},
+    "x86_64": _OLD_CALLS,
+    "aarch64": _GENERIC_CALLS,
+    "riscv64": _GENERIC_CALLS,
+    "ppc64le": _OLD_CALLS,
+    "s390x": _OLD_CALLS,
+    "mips64el": _OLD_CALLS,
+    "arm": _OLD_32_BIT_CALLS,
+    "i386": _OLD_32_BIT_CALLS,
 }
 
 
