@@ -17,6 +17,7 @@ namespace {
 constexpr unsigned long AUXV_END = 0;
 constexpr unsigned long AUXV_EXECFN = 31;
 
+// Two machine words, on 32-bit and 64-bit kernels alike.
 struct AuxiliaryEntry {
   unsigned long type;
   unsigned long value;
