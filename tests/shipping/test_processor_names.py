@@ -1,0 +1,39 @@
+"""A cross build picks the bare release for a processor with a bare layer under whichever name the build passes:
+Debian's package builds, other distributions and a packager's own toolchain file each spell 32-bit Arm and i386
+their own way. Only the configure step runs; the emulator is never started there.
+"""
+
+import re
+
+import pytest
+
+from builds import configure
+from shipping import SOURCE_DIR, require_tool
+
+ARMHF = "arm-linux-gnueabihf-g++"
+ARMEL = "arm-linux-gnueabi-g++"
+I686 = "i686-linux-gnu-g++"
+
+
+@pytest.mark.parametrize("processor, compiler, platform", [
+    # Debian's name for both Arm ports, and uname's on their machines.
+    pytest.param("armv7l", ARMHF, "bare", id="armv7l"),
+    pytest.param("arm", ARMHF, "bare", id="arm"),
+    pytest.param("armv7", ARMHF, "bare", id="armv7"),
+    pytest.param("armv7hl", ARMHF, "bare", id="armv7hl (rpm)"),
+    pytest.param("armv6l", ARMHF, "bare", id="armv6l (Raspberry Pi OS)"),
+    pytest.param("armv5tel", ARMEL, "bare", id="armv5tel"),
+    pytest.param("armel", ARMEL, "bare", id="armel"),
+    # Big-endian Arm has no bare layer.
+    pytest.param("armv7b", ARMHF, "hosted-static", id="armv7b"),
+    pytest.param("i686", I686, "bare", id="i686"),
+    pytest.param("i386", I686, "bare", id="i386"),
+    pytest.param("i586", I686, "bare", id="i586"),
+])
+def test_the_platform_follows_the_processor_under_each_of_its_names(tmp_path, processor, compiler, platform):
+    output = configure(SOURCE_DIR, str(tmp_path / "build"), "-DCMAKE_SYSTEM_NAME=Linux",
+                       f"-DCMAKE_SYSTEM_PROCESSOR={processor}", f"-DCMAKE_CXX_COMPILER={require_tool(compiler)}",
+                       "-DCMAKE_CROSSCOMPILING_EMULATOR=/bin/false", "-DZUND_CLI_TESTS=OFF",
+                       "-DZUND_CLI_PACKAGE=OFF").decode()
+    assert re.search(rf"^-- zund-cli platform: {platform} for {re.escape(processor)} \(default here: {platform}\)$",
+                     output, re.MULTILINE), output
