@@ -63,6 +63,8 @@ QEMU_SIGNALS = ("zund's /proc/self/status is qemu's own, which catches every sig
                 "nothing ignored, though zund's own sigaction sees what it inherited")
 QEMU_MEMORY = ("memory limits and argument-size edges differ: qemu's own code buffer and mappings count "
                "against the limit")
+QEMU_LOAD = ("thousands of launches at once measure qemu's translation of them, not the launcher, which keeps no "
+             "state between launches: the native builds run them")
 QEMU_HOST_DEBUGGER = ("the host's gdb debugs qemu, not the program it runs; the architecture checks walk the "
                       "guest's stack with gdb-multiarch")
 
@@ -112,8 +114,19 @@ def failure_line(error_text):
     return b"zund-cli: failed to launch zund: " + error_text + b"\n"
 
 
+# MIPS numbers the errors above ERANGE (34) its own way; the launcher shows the
+# target's number with the text the C library gives every architecture.
+_MIPS_ERRNO = {errno.ELOOP: 90, errno.ENAMETOOLONG: 78}
+_TARGET_ERRNO = {"mips64el": _MIPS_ERRNO}
+
+
 def os_error_text(code):
-    return os.strerror(code).encode() + b" (os error %d)" % code
+    """The error text of the host's errno `code` as the launcher under test writes it."""
+    number = code
+    if PROCESSOR in _TARGET_ERRNO and code > errno.ERANGE:
+        # A KeyError here asks for the target's number of `code` in the table.
+        number = _TARGET_ERRNO[PROCESSOR][code]
+    return os.strerror(code).encode() + b" (os error %d)" % number
 
 
 MISSING_LINE = failure_line(os_error_text(errno.ENOENT))

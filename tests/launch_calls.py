@@ -8,11 +8,18 @@ Run as a program, it prints the list for the processor named, separated by space
 import sys
 
 # The newer architectures have only the generic calls: ppoll with a timeout
-# argument, readlinkat and openat from AT_FDCWD.
+# argument, readlinkat and openat from AT_FDCWD; the older ones keep poll and
+# readlink, which the C library uses where they exist. Processors as
+# qemu-user names its emulators.
+_OLD_CALLS = {"poll": "poll", "readlink": "readlink", "open": "openat"}
+_GENERIC_CALLS = {"poll": "ppoll", "readlink": "readlinkat", "open": "openat"}
 CALL_NAMES = {
-    "x86_64": {"poll": "poll", "readlink": "readlink", "open": "openat"},
-    "aarch64": {"poll": "ppoll", "readlink": "readlinkat", "open": "openat"},
-    "riscv64": {"poll": "ppoll", "readlink": "readlinkat", "open": "openat"},
+    "x86_64": _OLD_CALLS,
+    "aarch64": _GENERIC_CALLS,
+    "riscv64": _GENERIC_CALLS,
+    "ppc64le": _OLD_CALLS,
+    "s390x": _OLD_CALLS,
+    "mips64el": _OLD_CALLS,
 }
 
 

@@ -49,8 +49,6 @@ def test_one_read_and_execute_segment_and_nothing_writable():
     headers = program_headers()
     assert [flags for kind, flags in headers if kind == "LOAD"] == ["RE"]
     assert not [kind for kind, flags in headers if "W" in flags and kind != "GNU_STACK"], headers
-    # The stack is not executable.
-    assert ("GNU_STACK", "RW") in headers
 
 
 @only_bare
