@@ -14,7 +14,6 @@ import re
 import shutil
 import signal
 import subprocess
-import tempfile
 
 import pytest
 
@@ -118,11 +117,10 @@ def statement_about(statements, *words):
     raise AssertionError(f"no statement names {' and '.join(map(repr, words))}")
 
 
-def test_man_page_and_readme_quote_the_real_line():
-    with tempfile.TemporaryDirectory(prefix="zund-cli-alone-") as directory:
-        # A copy alone in its directory: there is no zund beside it.
-        launcher = shutil.copy2(LAUNCHER, os.path.join(directory, "zund-cli"))
-        completed = subprocess.run([launcher], stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+def test_man_page_and_readme_quote_the_real_line(tmp_path):
+    # A copy alone in its directory: there is no zund beside it.
+    launcher = shutil.copy2(LAUNCHER, tmp_path / "zund-cli")
+    completed = subprocess.run([launcher], stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
     assert (completed.returncode, completed.stderr) == (126, MISSING_LINE)
     line = completed.stderr.decode().rstrip("\n")
     assert line in readme()
@@ -196,15 +194,15 @@ def what_the_machine_does(zund, cwd):
     return handler, direct
 
 
-def launch_beside(make_zund):
-    """Runs the launcher beside a zund made by `make_zund`; returns its end and what the machine does with that
-    zund alone (the handler involved, the end)."""
-    with tempfile.TemporaryDirectory(prefix="zund-cli-odd-zund-") as directory:
-        launcher = shutil.copy2(LAUNCHER, os.path.join(directory, "zund-cli"))
-        zund = os.path.join(directory, "zund")
-        make_zund(zund)
-        end = run([launcher, "an argument"], directory)
-        return end, what_the_machine_does(zund, directory) if os.path.isfile(zund) else (None, None)
+def launch_beside(directory, make_zund):
+    """Runs the launcher in `directory` beside a zund made by `make_zund`; returns its end and what the machine
+    does with that zund alone (the handler involved, the end)."""
+    directory = str(directory)
+    launcher = shutil.copy2(LAUNCHER, os.path.join(directory, "zund-cli"))
+    zund = os.path.join(directory, "zund")
+    make_zund(zund)
+    end = run([launcher, "an argument"], directory)
+    return end, what_the_machine_does(zund, directory) if os.path.isfile(zund) else (None, None)
 
 
 def as_pattern(example):
@@ -223,8 +221,8 @@ def as_pattern(example):
     pytest.param(executable(OTHER_MACHINE), ["binary for another machine", "own status"], False,
                  id="binary for another machine"),
 ])
-def test_a_file_the_kernel_does_not_run_ends_as_documented(make_zund, words, own_example):
-    (status, stderr), (handler, by_the_machine) = launch_beside(make_zund)
+def test_a_file_the_kernel_does_not_run_ends_as_documented(tmp_path, make_zund, words, own_example):
+    (status, stderr), (handler, by_the_machine) = launch_beside(tmp_path, make_zund)
     assert (status, stderr) == by_the_machine
     statements = man_statements()
     if handler is not None:
@@ -241,8 +239,8 @@ def test_a_file_the_kernel_does_not_run_ends_as_documented(make_zund, words, own
 
 
 @pytest.mark.parametrize("document", DOCUMENTS)
-def test_a_directory_named_zund_ends_with_the_documented_line_and_status(document):
-    (status, stderr), _ = launch_beside(os.mkdir)
+def test_a_directory_named_zund_ends_with_the_documented_line_and_status(tmp_path, document):
+    (status, stderr), _ = launch_beside(tmp_path, os.mkdir)
     cause = statement_about(man_statements(), "is a directory")
     assert stderr == (FAILURE_PREFIX + cause.term + "\n").encode(), cause.text
     assert status == int(statement_about(document.statements(), "launch could not be made").term)
