@@ -50,7 +50,8 @@ bool is_closed(int fd) { return platform::descriptor_flags(fd) == -EBADF; }
 // on one of them, and output meant for standard error end up in that file.
 [[gnu::hot]] void repair_standard_descriptors() {
   platform::PollRecord records[STANDARD_DESCRIPTOR_COUNT];
-  for (std::size_t index = 0; index < STANDARD_DESCRIPTOR_COUNT; ++index) records[index] = {STANDARD_DESCRIPTORS[index], 0, 0};
+  for (std::size_t index = 0; index < STANDARD_DESCRIPTOR_COUNT; ++index)
+    records[index] = {STANDARD_DESCRIPTORS[index], 0, 0};
   const platform::SystemResult polled =
       retry_on_eintr([&] { return platform::poll(records, STANDARD_DESCRIPTOR_COUNT, 0); });
   platform::SystemResult null_device = -1;

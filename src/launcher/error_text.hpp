@@ -39,8 +39,8 @@ class OsErrorMessage {
 // The longest error text there is: a fixed text, or an OS error's message
 // with its number.
 inline constexpr std::size_t ERROR_TEXT_LIMIT = [] {
-  const std::size_t os_error = OsErrorMessage::CAPACITY + OS_ERROR_NUMBER_PREFIX.size() + OS_ERROR_NUMBER_LIMIT +
-                               OS_ERROR_NUMBER_SUFFIX.size();
+  const std::size_t os_error =
+      OsErrorMessage::CAPACITY + OS_ERROR_NUMBER_PREFIX.size() + OS_ERROR_NUMBER_LIMIT + OS_ERROR_NUMBER_SUFFIX.size();
   return os_error > ERROR_FIXED_TEXT_LIMIT ? os_error : ERROR_FIXED_TEXT_LIMIT;
 }();
 

@@ -10,8 +10,8 @@ import signal
 
 import pytest
 
-from harness import (BARE, POLL, QEMU_MEMORY, SIGABRT, killed_by, launcher_syscalls, require_tool, skip_when_emulated,
-                     skip_when_sanitized, strace_command)
+from harness import (BARE, MISSING_LINE, POLL, QEMU_MEMORY, SIGABRT, killed_by, launcher_syscalls, require_tool,
+                     skip_when_emulated, skip_when_sanitized, strace_command)
 
 MEMORY_LINE = re.compile(rb"\Amemory allocation of \d+ bytes failed\n\Z")
 
@@ -72,3 +72,15 @@ def test_a_tiny_data_limit_still_reaches_zund(sandbox, run_limited, limit):
     assert ran, result
     assert zund_execve is not None, f"the launcher did not execute zund: {result}"
     assert zund_execve.startswith(f'"{sandbox.sibling}", ["{sandbox.sibling}", "x"], '), zund_execve
+
+
+@pytest.mark.skipif(not BARE,
+                    reason="over the C library, its own start-up needs more than this before the launcher runs")
+def test_a_one_byte_data_limit_still_gives_the_whole_failure_line(lone_launcher):
+    """No memory is needed to report a missing zund: the line comes whole, with 126, not cut by a memory line.
+    (A data limit of 0 the kernel waives below a higher hard limit; one byte it keeps.)"""
+    skip_when_sanitized("the sanitizer runtime needs memory of its own")
+    skip_when_emulated(QEMU_MEMORY)
+    prlimit = require_tool("prlimit")
+    result = lone_launcher.run(["a", "b", "c"], command=[prlimit, "--data=1", "--"])
+    assert (result.returncode, result.stderr) == (126, MISSING_LINE)
