@@ -152,8 +152,13 @@ fi
 if [ -z "$startup" ]; then
   run sh -c 'trap "" ABRT; exec strace -qq -o "$1" -e inject=ppoll:error=EFAULT -e inject=rt_sigaction:error=EPERM "$0" arg' \
     $launcher $log
-  expect_end "an abort that cannot raise SIGABRT ends by SIGILL" 132 "" &&
+  # The shell in between says "Illegal instruction" itself; the trace says
+  # what ended the launcher.
+  if [ "$status" -ne 132 ] || ! grep -q '^+++ killed by SIGILL' $log; then
+    fail "an abort that cannot raise SIGABRT ends by SIGILL" "status $status; $(tail -n 1 $log)"
+  else
     pass "an abort that cannot raise SIGABRT ends by SIGILL"
+  fi
 fi
 
 umount /proc
