@@ -66,11 +66,9 @@ void flush_standard_output() noexcept;
 
 [[noreturn]] void exit_process(int status) noexcept;
 
-// Supplied by the program above this floor, as main is: the ends that the
+// Supplied by the program above this floor, as main is: the end that the
 // standard library's own failure hooks take where no C++ runtime library is
-// linked. The one ends with the memory-exhaustion report, the other with the
-// internal-failure report and its status.
-[[noreturn]] void end_for_memory_exhaustion(std::size_t size) noexcept;
+// linked, with the internal-failure report and its status.
 [[noreturn]] void end_for_internal_failure(const char* what) noexcept;
 // Ends the process by SIGABRT, whatever disposition or mask it inherited.
 [[noreturn]] void abort_process() noexcept;

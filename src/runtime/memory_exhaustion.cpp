@@ -18,8 +18,6 @@ void report_memory_exhaustion(std::size_t size) noexcept {
   platform::abort_process();
 }
 
-void platform::end_for_memory_exhaustion(std::size_t size) noexcept { report_memory_exhaustion(size); }
-
 }  // namespace zund
 
 // Every allocation of the program comes here. Running out of memory is not a
