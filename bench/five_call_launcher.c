@@ -1,12 +1,9 @@
 /* The second anchor: a launcher without a C library that makes exactly the
-   five calls of the launch, and nothing else:
-
-     poll rt_sigaction readlink rt_sigaction execve
-
-   It lives in one read-and-execute segment with every mutable byte on the
-   stack (the link target in 256 bytes), looks at none of the answers but
-   the link's, repairs nothing and reports nothing. What zund-cli spends
-   beyond it is the price of doing the same launch properly.
+   five calls of the launch (tests/launch_calls.py), in that order, and
+   nothing else. It lives in one read-and-execute segment with every mutable
+   byte on the stack (the link target in 256 bytes), looks at none of the
+   answers but the link's, repairs nothing and reports nothing. What zund-cli
+   spends beyond it is the price of doing the same launch properly.
 
    Built with PADDING_BYTES, it carries that many more read-only bytes in its
    segment that nothing reads: the same program with a larger file, whose

@@ -20,6 +20,8 @@ from dataclasses import dataclass, field
 
 import pytest
 
+from launch_calls import CALL_NAMES, launch_calls
+
 LAUNCHER = os.environ["ZUND_CLI"]
 PROBE = os.environ["ZUND_PROBE"]
 # A program that does nothing, linked like the launcher.
@@ -39,19 +41,14 @@ STATIC = PLATFORM in ("bare", "hosted-static")
 EMULATED = os.environ.get("ZUND_CLI_EMULATED", "")
 PROCESSOR = EMULATED or os.uname().machine
 
-# The system calls the tests name, under each architecture's own names: the
-# newer architectures have only the generic calls (ppoll with a timeout
-# argument, readlinkat and openat from AT_FDCWD).
-_CALL_NAMES = {
-    "x86_64": {"poll": "poll", "readlink": "readlink", "open": "openat"},
-    "aarch64": {"poll": "ppoll", "readlink": "readlinkat", "open": "openat"},
-    "riscv64": {"poll": "ppoll", "readlink": "readlinkat", "open": "openat"},
-}
-if PROCESSOR not in _CALL_NAMES:
+# The system calls the tests name, under this architecture's own names.
+if PROCESSOR not in CALL_NAMES:
     raise RuntimeError(f"no system-call names known for the processor {PROCESSOR!r}")
-POLL = _CALL_NAMES[PROCESSOR]["poll"]
-READLINK = _CALL_NAMES[PROCESSOR]["readlink"]
-OPEN = _CALL_NAMES[PROCESSOR]["open"]
+POLL = CALL_NAMES[PROCESSOR]["poll"]
+READLINK = CALL_NAMES[PROCESSOR]["readlink"]
+OPEN = CALL_NAMES[PROCESSOR]["open"]
+# What the launcher itself does, in order, up to and with the execve of zund.
+LAUNCH_CALLS = launch_calls(PROCESSOR)
 # How strace shows the arguments of the one poll of the three standard
 # descriptors that asks for no event and does not wait, and the start of the
 # arguments of the read of the launcher's own path.
@@ -66,6 +63,8 @@ QEMU_SIGNALS = ("zund's /proc/self/status is qemu's own, which catches every sig
                 "nothing ignored, though zund's own sigaction sees what it inherited")
 QEMU_MEMORY = ("memory limits and argument-size edges differ: qemu's own code buffer and mappings count "
                "against the limit")
+QEMU_LOAD = ("thousands of launches at once measure qemu's translation of them, not the launcher, which keeps no "
+             "state between launches: the native builds run them")
 QEMU_HOST_DEBUGGER = ("the host's gdb debugs qemu, not the program it runs; the architecture checks walk the "
                       "guest's stack with gdb-multiarch")
 
@@ -115,8 +114,19 @@ def failure_line(error_text):
     return b"zund-cli: failed to launch zund: " + error_text + b"\n"
 
 
+# MIPS numbers the errors above ERANGE (34) its own way; the launcher shows the
+# target's number with the text the C library gives every architecture.
+_MIPS_ERRNO = {errno.ELOOP: 90, errno.ENAMETOOLONG: 78}
+_TARGET_ERRNO = {"mips64el": _MIPS_ERRNO}
+
+
 def os_error_text(code):
-    return os.strerror(code).encode() + b" (os error %d)" % code
+    """The error text of the host's errno `code` as the launcher under test writes it."""
+    number = code
+    if PROCESSOR in _TARGET_ERRNO and code > errno.ERANGE:
+        # A KeyError here asks for the target's number of `code` in the table.
+        number = _TARGET_ERRNO[PROCESSOR][code]
+    return os.strerror(code).encode() + b" (os error %d)" % number
 
 
 MISSING_LINE = failure_line(os_error_text(errno.ENOENT))
@@ -215,6 +225,18 @@ class Sandbox:
                                    timeout=timeout, restore_signals=restore_signals)
         return Result(completed.returncode, completed.stderr if completed.stderr is not None else b"",
                       self.record())
+
+
+def place_link_and_decoy(directory, launcher):
+    """In `directory`: a symbolic link zund-cli to `launcher`, and beside it a decoy zund that exits 3, which a
+    launch through the link must not start. Returns the link."""
+    decoy = os.path.join(directory, "zund")
+    with open(decoy, "w", encoding="ascii") as script:
+        script.write("#!/bin/sh\nexit 3\n")
+    os.chmod(decoy, 0o755)
+    link = os.path.join(directory, "zund-cli")
+    os.symlink(launcher, link)
+    return link
 
 
 def strace_command(*options, log, execs_only=False):

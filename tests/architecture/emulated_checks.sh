@@ -1,33 +1,34 @@
 #!/bin/sh
-# The checks of a cross build that need no test framework, run on this
-# machine through qemu-user: CTest runs each as a test of the cross build
-# (tests/CMakeLists.txt), scripts/cross-check runs them with its unit tests.
+# What the Python test modules cannot check of a cross build under
+# qemu-user: they see system calls only through the host's strace, which
+# traces qemu, and debug with the host's gdb, which debugs qemu; and they
+# build packages with host tools in their own configurations. CTest runs
+# each check as a test of the cross build (tests/CMakeLists.txt),
+# scripts/cross-check runs them with its unit tests and black-box modules.
 #
 #   tests/architecture/emulated_checks.sh CHECK
 #
-#   elf_layout     the release binary's program headers and sections: one
-#                  read-and-execute LOAD, the build-id NOTE and GNU_STACK,
-#                  no writable data, no constructors, the target's machine
 #   backtrace      gdb, stopped at the release binary's execve of zund,
 #                  walks the frames down to _start without unwind tables
 #   system_calls   its calls, in order, up to the execve of zund, as
 #                  qemu-user's own trace (-d strace) shows them: after the C
 #                  library's start-up, for a hosted build
-#   forwarding     zund receives every argument byte for byte
-#   missing_zund   without zund, the failure line and status 126
 #   closed_descriptors
 #                  started with 0, 1 and 2 closed, zund gets /dev/null on
 #                  each: what a binfmt handler with the O flag would break
-#   debian_package the package is labelled with the target's Debian
-#                  architecture and carries the launcher built for it
+#   package_labels the .deb and the RPM are labelled with the target's
+#                  architecture, each in its own system's name, and carry
+#                  the launcher built for it
 #
 # The programs run by path, through the binfmt_misc handlers that
 # scripts/register-qemu-binfmt registers (the test fixture does); the
 # dynamically linked probe finds the target's C library through them too.
 # From the environment: ZUND_CLI, ZUND_PROBE, ZUND_STARTUP_BASELINE,
-# ZUND_CLI_PLATFORM, ZUND_CLI_BUILD_DIR, ZUND_CLI_CPACK, ZUND_EMULATOR (the
-# emulator's command, the target's library tree included) and
-# ZUND_TARGET_PROCESSOR (aarch64, riscv64).
+# ZUND_CLI_PLATFORM, ZUND_CLI_EMULATED (qemu-user's name of the processor),
+# ZUND_CLI_BUILD_DIR, ZUND_CLI_CPACK, ZUND_LAUNCH_CALLS (the launch's calls,
+# from tests/launch_calls.py), ZUND_EMULATOR (the emulator's command,
+# the target's library tree included) and ZUND_TARGET_TRIPLE (the GNU
+# triplet of the cross compiler).
 #
 # Prints what it saw, exits 0 when the check holds, 1 when it does not, and
 # 77 (skipped) when a tool it needs is missing, except in CI, where that is
@@ -37,8 +38,6 @@ set -eu
 check=${1-}
 launcher=$ZUND_CLI
 probe=$ZUND_PROBE
-
-failed_line="zund-cli: failed to launch zund: "
 
 fail() {
   echo "FAIL $check: $*" >&2
@@ -57,12 +56,11 @@ need() {
 work=$(mktemp -d "${TMPDIR:-/tmp}/zund-cli-$check.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# The launcher beside the probe as zund, and alone in alone/.
+# The launcher beside the probe as zund.
 sandbox() {
-  mkdir -p "$work/pair" "$work/alone"
+  mkdir -p "$work/pair"
   cp "$launcher" "$work/pair/zund-cli"
   cp "$probe" "$work/pair/zund"
-  cp "$launcher" "$work/alone/zund-cli"
 }
 
 # run PROGRAM ARGS...: status in $status, standard error in $work/stderr.
@@ -80,51 +78,21 @@ traced_calls() {
     sed 's/ $//'
 }
 
-machine_name() {
-  case "$ZUND_TARGET_PROCESSOR" in
-    aarch64) echo AArch64 ;;
-    riscv64) echo RISC-V ;;
-    x86_64) echo "Advanced Micro Devices X86-64" ;;
-    *) fail "no ELF machine known for $ZUND_TARGET_PROCESSOR" ;;
+# The target's ELF machine as readelf names it, and its labels: Debian's
+# architecture and rpm's, each written here as the packaging systems name
+# them, not derived the way the build derives them.
+target() {
+  case "$ZUND_TARGET_TRIPLE" in
+    aarch64-linux-gnu) set -- AArch64 arm64 aarch64 ;;
+    riscv64-linux-gnu) set -- RISC-V riscv64 riscv64 ;;
+    powerpc64le-linux-gnu) set -- "PowerPC64" ppc64el ppc64le ;;
+    s390x-linux-gnu) set -- "IBM S/390" s390x s390x ;;
+    mips64el-linux-gnuabi64) set -- "MIPS R3000" mips64el mips64el ;;
+    *) fail "nothing known of the target $ZUND_TARGET_TRIPLE" ;;
   esac
+  machine_name=$1 deb_architecture=$2 rpm_architecture=$3
 }
-
-debian_architecture() {
-  case "$ZUND_TARGET_PROCESSOR" in
-    aarch64) echo arm64 ;;
-    riscv64) echo riscv64 ;;
-    x86_64) echo amd64 ;;
-    *) fail "no Debian architecture known for $ZUND_TARGET_PROCESSOR" ;;
-  esac
-}
-
 case "$check" in
-  elf_layout)
-    need readelf
-    readelf -hlSnW "$launcher" > "$work/elf"
-    echo "$launcher: $(wc -c < "$launcher") bytes"
-    sed -n '/^Program Headers:/,/^$/p' "$work/elf"
-    machine=$(sed -n 's/^ *Machine: *//p' "$work/elf")
-    [ "$machine" = "$(machine_name)" ] || fail "built for $machine, not $(machine_name)"
-    headers=$(sed -n '/^Program Headers:/,/^$/p' "$work/elf" | awk '$1 ~ /^[A-Z_]+$/ && $1 != "Type" { print $1 }' |
-      tr '\n' ' ')
-    [ "$headers" = "LOAD NOTE GNU_STACK " ] || fail "program headers $headers, not LOAD NOTE GNU_STACK"
-    # Type Offset VirtAddr PhysAddr FileSiz MemSiz Flg Align: "R E" is two words.
-    load_flags=$(awk '$1 == "LOAD" { $1 = $2 = $3 = $4 = $5 = $6 = ""; $NF = ""; gsub(/ /, ""); print }' "$work/elf")
-    [ "$load_flags" = "RE" ] || fail "the LOAD segment is $load_flags, not read and execute only"
-    sections=$(sed -n 's/^ *\[ *[0-9]*\] \([^ ]*\) .*/\1/p' "$work/elf" | tr '\n' ' ')
-    echo "sections: $sections"
-    for section in $sections; do
-      case "$section" in
-        .data* | .sdata* | .bss* | .sbss* | .tdata* | .tbss* | .init_array* | .fini_array* | .preinit_array* | .got*)
-          fail "section $section: the release binary has no writable data and no constructors"
-          ;;
-      esac
-    done
-    grep -q 'Build ID: [0-9a-f]' "$work/elf" || fail "no GNU build-id note"
-    echo "PASS $check"
-    ;;
-
   backtrace)
     need gdb-multiarch
     sandbox
@@ -148,7 +116,6 @@ case "$check" in
     ;;
 
   system_calls)
-    need readelf
     sandbox
     run $ZUND_EMULATOR -d strace -D "$work/trace" "$work/pair/zund-cli" "" "two words" -
     [ "$status" -eq 0 ] || fail "status $status; stderr: $(cat "$work/stderr")"
@@ -166,35 +133,9 @@ case "$check" in
       esac
     fi
     echo "calls: $calls"
-    expected="ppoll rt_sigaction readlinkat rt_sigaction execve"
+    expected=$ZUND_LAUNCH_CALLS
     [ "$calls" = "$expected" ] || fail "$calls, not $expected"
     grep -q "^[0-9]* execve(\"$work/pair/zund\"," "$work/trace" || fail "the execve is not that of zund"
-    echo "PASS $check"
-    ;;
-
-  forwarding)
-    sandbox
-    # Empty, spaces, an option-like word, a newline, UTF-8 and bytes that are
-    # not UTF-8, each handed over as it is.
-    newline='
-'
-    run "$work/pair/zund-cli" "" "two words" - -- "a${newline}b" "$(printf 'caf\303\251')" "$(printf '\377\376x')"
-    [ "$status" -eq 0 ] || fail "status $status; stderr: $(cat "$work/stderr")"
-    [ ! -s "$work/stderr" ] || fail "stderr: $(cat "$work/stderr")"
-    printf '%s\0' "$work/pair/zund" "" "two words" - -- "a${newline}b" "$(printf 'caf\303\251')" \
-      "$(printf '\377\376x')" > "$work/expected"
-    [ -f "$work/pair/record.argv" ] || fail "zund was not started"
-    cmp -s "$work/pair/record.argv" "$work/expected" ||
-      fail "zund got $(od -An -c "$work/pair/record.argv" | tr -s ' \n' ' ')"
-    echo "PASS $check"
-    ;;
-
-  missing_zund)
-    sandbox
-    run "$work/alone/zund-cli" arg
-    printf '%sNo such file or directory (os error 2)\n' "$failed_line" > "$work/expected"
-    [ "$status" -eq 126 ] || fail "status $status, not 126"
-    cmp -s "$work/stderr" "$work/expected" || fail "stderr: $(cat "$work/stderr")"
     echo "PASS $check"
     ;;
 
@@ -211,30 +152,39 @@ case "$check" in
     echo "PASS $check"
     ;;
 
-  debian_package)
-    need dpkg-deb readelf
-    "$ZUND_CLI_CPACK" -G DEB -B "$work/package" --config "$ZUND_CLI_BUILD_DIR/CPackConfig.cmake" > "$work/cpack.log" 2>&1 ||
-      fail "cpack: $(cat "$work/cpack.log")"
-    set -- "$work"/package/*.deb
-    [ $# -eq 1 ] && [ -f "$1" ] || fail "cpack made $*"
-    package=$1
-    architecture=$(dpkg-deb -f "$package" Architecture)
-    echo "$(basename "$package"): Architecture $architecture"
-    [ "$architecture" = "$(debian_architecture)" ] || fail "labelled $architecture, not $(debian_architecture)"
-    case "$(basename "$package")" in
-      *_"$architecture".deb) ;;
-      *) fail "the file name $(basename "$package") does not end in _$architecture.deb" ;;
+  package_labels)
+    need dpkg-deb rpm readelf
+    target
+    for generator in DEB RPM; do
+      "$ZUND_CLI_CPACK" -G $generator -B "$work/$generator" --config "$ZUND_CLI_BUILD_DIR/CPackConfig.cmake" \
+        > "$work/cpack.log" 2>&1 || fail "cpack -G $generator: $(cat "$work/cpack.log")"
+    done
+    set -- "$work"/DEB/*.deb "$work"/RPM/*.rpm
+    [ $# -eq 2 ] && [ -f "$1" ] && [ -f "$2" ] || fail "cpack made $*"
+    deb=$1 rpm=$2
+    deb_label=$(dpkg-deb -f "$deb" Architecture)
+    rpm_label=$(rpm -qp --qf '%{ARCH}' "$rpm")
+    echo "$(basename "$deb"): $deb_label; $(basename "$rpm"): $rpm_label"
+    [ "$deb_label" = "$deb_architecture" ] || fail ".deb labelled $deb_label, not $deb_architecture"
+    [ "$rpm_label" = "$rpm_architecture" ] || fail "RPM labelled $rpm_label, not $rpm_architecture"
+    case "$(basename "$deb") $(basename "$rpm")" in
+      *_"$deb_architecture".deb*."$rpm_architecture".rpm) ;;
+      *) fail "the file names do not end in _$deb_architecture.deb and .$rpm_architecture.rpm" ;;
     esac
-    dpkg-deb -x "$package" "$work/unpacked"
-    packaged=$(find "$work/unpacked" -type f -name zund-cli ! -path '*/share/*')
-    [ -n "$packaged" ] || fail "no zund-cli in the package"
-    machine=$(readelf -h "$packaged" | sed -n 's/^ *Machine: *//p')
-    [ "$machine" = "$(machine_name)" ] || fail "the packaged zund-cli is for $machine"
+    dpkg-deb -x "$deb" "$work/deb-root"
+    mkdir "$work/rpm-root"
+    (cd "$work/rpm-root" && rpm2cpio "$rpm" | cpio -idm --quiet) || fail "the RPM does not unpack"
+    for root in deb-root rpm-root; do
+      packaged=$(find "$work/$root" -type f -name zund-cli ! -path '*/share/*')
+      [ -n "$packaged" ] || fail "no zund-cli in the package ($root)"
+      machine=$(readelf -h "$packaged" | sed -n 's/^ *Machine: *//p')
+      [ "$machine" = "$machine_name" ] || fail "the packaged zund-cli ($root) is for $machine, not $machine_name"
+    done
     echo "PASS $check"
     ;;
 
   *)
-    echo "usage: $0 elf_layout|backtrace|system_calls|forwarding|missing_zund|closed_descriptors|debian_package" >&2
+    echo "usage: $0 backtrace|system_calls|closed_descriptors|package_labels" >&2
     exit 2
     ;;
 esac

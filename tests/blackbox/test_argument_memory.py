@@ -4,12 +4,15 @@ The launcher copies no argument: zund's argument vector points at the strings
 the kernel placed on the stack, so what the arguments cost it is one pointer
 each, in one block of exactly that size. A failure is reported from buffers
 on the stack. These tests look from outside: strace counts the mappings the
-launcher makes, an address-space limit shows that a large argument list still
-launches, and a refused signal call shows that an abort still ends by a
-signal.
+launcher makes, address-space limits show that a large argument list still
+launches with little more room than zund itself needs and that one the
+launcher cannot hold ends by the memory line and SIGABRT, tiny data limits
+still reach zund or give the whole failure line, and a refused signal call
+shows that an abort still ends by a signal.
 """
 
 import os
+import re
 import resource
 import shutil
 import signal
@@ -17,10 +20,18 @@ import subprocess
 
 import pytest
 
-from harness import (BARE, BASELINE, MISSING_LINE, POLL, QEMU_MEMORY, SANITIZED, run_traced, skip_when_emulated,
-                     startup_count)
+from harness import (BARE, BASELINE, MISSING_LINE, POLL, QEMU_MEMORY, SANITIZED, SIGABRT, killed_by,
+                     launcher_syscalls, require_tool, run_traced, skip_when_emulated, startup_count, strace_command)
 
 pytestmark = pytest.mark.skipif(bool(SANITIZED), reason="the sanitizer runtime maps and reserves memory of its own")
+
+MEMORY_LINE = re.compile(rb"\Amemory allocation of \d+ bytes failed\n\Z")
+
+# 150,000 one-byte arguments: the argument vector of zund, one pointer per
+# argument (1.2 MB), is the one block the launcher allocates that grows with
+# them, so there is a range of address-space limits under which it starts but
+# cannot make that block. (Long arguments cost it nothing: it copies none.)
+LARGE_ARGUMENTS = [str(index % 10) for index in range(150000)]
 
 
 def test_ten_thousand_arguments_take_at_most_two_mappings(sandbox):
@@ -45,7 +56,7 @@ def test_reporting_a_missing_zund_asks_for_no_memory(lone_launcher, count):
 
 
 def address_space_needed(program, args, cwd):
-    """The smallest address-space limit, in pages, under which `program` runs `args` to a status of 0."""
+    """The smallest address-space limit, to a page, under which `program` runs `args` to a status of 0."""
     def runs(limit):
         def set_limit():
             resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
@@ -89,15 +100,82 @@ def test_many_one_byte_arguments_launch_under_a_64_mib_address_space(sandbox, co
     assert result.record.argv == [sandbox.sibling.encode()] + [b"x"] * count
 
 
-def ignore_sigabrt():
-    signal.signal(signal.SIGABRT, signal.SIG_IGN)
+def ignoring_sigabrt(block=False):
+    """What the caller does to SIGABRT before it starts the launcher: ignores it, and blocks it if told to."""
+    def arrange():
+        signal.signal(signal.SIGABRT, signal.SIG_IGN)
+        if block:
+            signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGABRT})
+    return arrange
+
+
+@pytest.fixture
+def run_limited(sandbox):
+    """Runs the launcher under a limit set by prlimit between strace and the launcher, so that only the launcher
+    (and what it starts) runs under it; the trace tells whether the launcher got as far as its own first call
+    and whether it executed zund."""
+    skip_when_emulated(QEMU_MEMORY)
+    prlimit = require_tool("prlimit")
+
+    def run(limit, args=(), **options):
+        """The result, whether the launcher reached its own first call, and the arguments of the execve of zund
+        it made (None when it made none).
+
+        An execve that the kernel fails late, past its point of no return, kills the process by SIGSEGV: the
+        launcher still got that far."""
+        log = sandbox.path("limited.strace")
+        result = sandbox.run(args, command=strace_command(log=log) + [prlimit, limit, "--"], **options)
+        # Before the poll run only the kernel, and over the C library its loader and start-up.
+        reached_poll = POLL in (name for name, *_ in launcher_syscalls(log, sandbox.launcher))
+        with open(log, encoding="utf-8", errors="replace") as trace:
+            zund_execve = re.search(r'^execve\((' + re.escape(f'"{sandbox.sibling}"') + r", .*)\) += ",
+                                    trace.read(), re.MULTILINE)
+        return result, reached_poll, zund_execve and zund_execve.group(1)
+    return run
+
+
+def test_exhausted_memory_ends_by_the_memory_line_and_sigabrt_whatever_the_caller_set(run_limited):
+    short_of_memory = {}  # limit -> how the launcher ended
+    for limit in range(1 << 20, 16 << 20, 256 << 10):
+        result, ran, zund_execve = run_limited(f"--as={limit}", LARGE_ARGUMENTS,
+                                               preexec_fn=ignoring_sigabrt(block=True))
+        if ran and zund_execve is None:  # it started, and could not make the launch
+            short_of_memory[limit] = (result.returncode, bool(MEMORY_LINE.match(result.stderr)))
+    assert short_of_memory, "no limit left the launcher running but short of memory for its copies"
+    # SIGABRT ignored and blocked by the caller still ends the process.
+    assert short_of_memory == dict.fromkeys(short_of_memory, (killed_by(SIGABRT), True))
+
+
+@pytest.mark.skipif(not BARE,
+                    reason="over the C library, its own start-up needs more than this before the launcher runs")
+@pytest.mark.parametrize("limit", [16 << 10, 64 << 10], ids=lambda limit: f"{limit >> 10} KiB of data")
+def test_a_tiny_data_limit_still_reaches_zund(sandbox, run_limited, limit):
+    # What the kernel and zund then make of so little memory is theirs: at
+    # the smallest limit the kernel fails the exec past its point of no
+    # return, at the larger one zund's own loader gives up.
+    result, ran, zund_execve = run_limited(f"--data={limit}", ["x"])
+    assert ran, result
+    assert zund_execve is not None, f"the launcher did not execute zund: {result}"
+    assert zund_execve.startswith(f'"{sandbox.sibling}", ["{sandbox.sibling}", "x"], '), zund_execve
+
+
+@pytest.mark.skipif(not BARE,
+                    reason="over the C library, its own start-up needs more than this before the launcher runs")
+def test_a_one_byte_data_limit_still_gives_the_whole_failure_line(lone_launcher):
+    """No memory is needed to report a missing zund: the line comes whole, with 126, not cut by a memory line.
+    (A data limit of 0 the kernel waives below a higher hard limit; one byte it keeps.)"""
+    skip_when_emulated(QEMU_MEMORY)
+    prlimit = require_tool("prlimit")
+    result = lone_launcher.run(["a", "b", "c"], command=[prlimit, "--data=1", "--"])
+    assert (result.returncode, result.stderr) == (126, MISSING_LINE)
 
 
 def test_an_abort_whose_signal_cannot_be_made_fatal_still_ends_by_a_signal(sandbox):
     """SIGABRT ignored by the caller, and the call that would set it back to its default refused (as a seccomp
     filter might refuse it): the abort after a failed poll must still end the process by a signal, never by an
     exit status that a caller would read as zund's."""
-    traced = run_traced(sandbox, inject=[f"{POLL}:error=EFAULT", "rt_sigaction:error=EPERM"], preexec_fn=ignore_sigabrt)
+    traced = run_traced(sandbox, inject=[f"{POLL}:error=EFAULT", "rt_sigaction:error=EPERM"],
+                        preexec_fn=ignoring_sigabrt())
     assert traced.result.returncode < 0, (traced.result.returncode, traced.result.stderr)
     assert traced.result.record is None, "zund was started"
     if BARE:

@@ -4,7 +4,6 @@ import os
 import re
 import shutil
 import subprocess
-import tempfile
 
 import pytest
 
@@ -66,11 +65,10 @@ def test_a_zund_that_leads_back_is_reported_as_a_loop(lone_launcher, arrange, ar
 
 
 @pytest.fixture
-def elsewhere(sandbox):
+def link_named_zund(sandbox, tmp_path):
     """A directory with a link named zund to the real zund-cli."""
-    with tempfile.TemporaryDirectory(prefix="zund-cli-path-") as directory:
-        os.symlink(sandbox.launcher, os.path.join(directory, "zund"))
-        yield directory
+    os.symlink(sandbox.launcher, tmp_path / "zund")
+    return str(tmp_path)
 
 
 # A link named zund, pointing at the real zund-cli, is run by that name, and
@@ -82,9 +80,10 @@ def elsewhere(sandbox):
     pytest.param("{elsewhere}/zund", None, None, id="the link named zund by its path"),
     pytest.param("{sandbox}/zund", "{sandbox}/zund-cli", None, id="argument 0 set to the sibling's path"),
 ])
-def test_links_and_names_that_lead_to_the_real_zund_still_launch(sandbox, elsewhere, argv0, executable, on_path):
+def test_links_and_names_that_lead_to_the_real_zund_still_launch(sandbox, link_named_zund, argv0, executable,
+                                                                  on_path):
     def place(text):
-        return None if text is None else text.format(sandbox=sandbox.directory, elsewhere=elsewhere)
+        return None if text is None else text.format(sandbox=sandbox.directory, elsewhere=link_named_zund)
 
     env = None if on_path is None else dict(os.environ, PATH=place(on_path) + ":" + os.environ.get("PATH", ""))
     # The sibling is the probe, so there is no loop to run into.

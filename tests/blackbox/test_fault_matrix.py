@@ -54,8 +54,7 @@ MATRIX = [
     # poll on the standard descriptors
     pytest.param(Row([f"{POLL}:error=EINTR:when=1"], LAUNCHED, check=lambda traced, record: (traced.count(POLL), 2)),
                  id="poll interrupted is repeated"),
-    pytest.param(Row([f"{POLL}:error=EINVAL"], LAUNCHED, check=fallback_tests_each_descriptor),
-                 id="poll EINVAL falls back to fcntl"),
+    # EINVAL, the fallback's own case, is tested with every kind of standard descriptor with the start-up.
     pytest.param(Row([f"{POLL}:error=EAGAIN"], LAUNCHED, check=fallback_tests_each_descriptor),
                  id="poll EAGAIN falls back to fcntl"),
     pytest.param(Row([f"{POLL}:error=ENOMEM"], LAUNCHED, check=fallback_tests_each_descriptor),

@@ -1,13 +1,11 @@
 """What zund receives: its own absolute path, then every argument byte for byte."""
 
 import os
-import shutil
 import subprocess
-import tempfile
 
 import pytest
 
-from harness import Sandbox, exec_with_empty_argv
+from harness import Sandbox, exec_with_empty_argv, place_link_and_decoy
 
 
 @pytest.mark.parametrize("args", [
@@ -25,12 +23,10 @@ def test_arguments_arrive_byte_for_byte_and_in_order(sandbox, args):
 
 
 @pytest.fixture
-def elsewhere(sandbox):
-    """Another directory with a link to the launcher and a decoy zund, which must both be ignored."""
-    with tempfile.TemporaryDirectory(prefix="zund-cli-link-") as directory:
-        os.symlink(sandbox.launcher, os.path.join(directory, "zund-cli"))
-        shutil.copy2("/bin/false", os.path.join(directory, "zund"))
-        yield directory
+def link_beside_decoy(sandbox, tmp_path):
+    """Another directory with a link to the launcher and a decoy zund, which must be ignored."""
+    place_link_and_decoy(str(tmp_path), sandbox.launcher)
+    return str(tmp_path)
 
 
 def path_with(*directories):
@@ -38,7 +34,7 @@ def path_with(*directories):
 
 
 # (argument 0, file executed, working directory, directories put first on PATH); "{sandbox}" and "{elsewhere}"
-# stand for the two directories.
+# stand for the sandbox and the directory of the link and the decoy.
 @pytest.mark.parametrize("argv0, executable, cwd, path", [
     pytest.param("./zund-cli", None, "{sandbox}", None, id="relative path"),
     pytest.param("zund-cli", None, "/", ["{sandbox}", "{elsewhere}"], id="through PATH"),
@@ -46,10 +42,10 @@ def path_with(*directories):
                  id="symbolic link in another directory"),
     pytest.param("not-the-launcher", "{sandbox}/zund-cli", "/", None, id="a first entry that names something else"),
 ])
-def test_sibling_gets_its_absolute_path_however_the_launcher_was_called(sandbox, elsewhere, argv0, executable, cwd,
-                                                                        path):
+def test_sibling_gets_its_absolute_path_however_the_launcher_was_called(sandbox, link_beside_decoy, argv0, executable,
+                                                                        cwd, path):
     def place(text):
-        return None if text is None else text.format(sandbox=sandbox.directory, elsewhere=elsewhere)
+        return None if text is None else text.format(sandbox=sandbox.directory, elsewhere=link_beside_decoy)
 
     env = None if path is None else path_with(*map(place, path))
     completed = subprocess.run([place(argv0), "a"], executable=place(executable), cwd=place(cwd), env=env,

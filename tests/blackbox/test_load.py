@@ -13,7 +13,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 import pytest
 
-from harness import Sandbox
+from harness import QEMU_LOAD, Sandbox, skip_when_emulated
 
 LAUNCHES = int(os.environ.get("ZUND_LOAD_LAUNCHES", "10000"))
 CONCURRENCY = 8
@@ -59,6 +59,7 @@ class Worker:
 
 @pytest.fixture
 def workers():
+    skip_when_emulated(QEMU_LOAD)
     workers = [Worker(number) for number in range(CONCURRENCY)]
     yield workers
     for worker in workers:

@@ -2,9 +2,7 @@
 
 import os
 import re
-import shutil
 import subprocess
-import tempfile
 
 import pytest
 
@@ -14,9 +12,8 @@ from harness import (READLINK, READLINK_OF_OWN_PATH, Sandbox, hold_at_first_poll
 FIRST_BUFFER = 256
 
 
-def directory_for_own_path(length):
-    """A fresh directory in which the launcher's absolute path has exactly `length` bytes."""
-    root = os.path.realpath(tempfile.mkdtemp(prefix="zund-cli-path-"))
+def directory_for_own_path(root, length):
+    """A directory under `root` in which the launcher's absolute path has exactly `length` bytes."""
     remaining = length - len(root) - len("/zund-cli")
     parts = []
     while remaining > 0:
@@ -27,19 +24,15 @@ def directory_for_own_path(length):
         parts.append("d" * size)
         remaining -= size + 1
     assert remaining == 0, remaining
-    return root, os.path.join(root, *parts)
+    return os.path.join(root, *parts)
 
 
 @pytest.fixture
-def sandbox_at_length(request):
+def sandbox_at_length(request, tmp_path):
     """The launcher beside the probe, at an absolute path of request.param bytes."""
-    root, directory = directory_for_own_path(request.param)
-    try:
-        with Sandbox(directory) as sandbox:
-            assert len(sandbox.launcher) == request.param
-            yield sandbox
-    finally:
-        shutil.rmtree(root)
+    sandbox = Sandbox(directory_for_own_path(str(tmp_path), request.param))
+    assert len(sandbox.launcher) == request.param
+    return sandbox
 
 
 # Around the first buffer's size, and up to the longest path the kernel gives.
@@ -67,13 +60,11 @@ def test_a_full_buffer_is_read_again_once_with_room_for_the_longest_link(sandbox
     assert reads == [(size, size) for size in sizes[:-1]] + [(sizes[-1], length)]
 
 
-def test_a_path_that_is_not_text_is_kept_byte_for_byte():
-    with tempfile.TemporaryDirectory(prefix="zund-cli-bytes-") as parent:
-        directory = os.path.join(os.fsencode(parent), b"\xff\xfe \n\x01")
-        with Sandbox(os.fsdecode(directory)) as sandbox:
-            result = sandbox.run(["y"])
-            assert result.returncode == 0, result.stderr
-            assert result.record.argv == [os.fsencode(sandbox.sibling), b"y"]
+def test_a_path_that_is_not_text_is_kept_byte_for_byte(tmp_path):
+    sandbox = Sandbox(os.fsdecode(os.path.join(os.fsencode(tmp_path), b"\xff\xfe \n\x01")))
+    result = sandbox.run(["y"])
+    assert result.returncode == 0, result.stderr
+    assert result.record.argv == [os.fsencode(sandbox.sibling), b"y"]
 
 
 def test_a_launcher_deleted_while_it_starts_still_finds_zund(sandbox):

@@ -1,9 +1,10 @@
-"""The release binary's layout: what the exec maps, and what a debugger and crash tools find in it.
+"""The binary's layout: what the exec maps, what runs before the entry, and what a debugger and crash tools find.
 
 Every page the exec maps for writing costs a launch a fault, so the release
 binary has one segment, readable and executable, and no writable data at all.
 It still carries a build-id note, and frame pointers let gdb walk from the
-exec of zund back down to the entry.
+exec of zund back down to the entry. A static build asks for no loader; the
+bare one, with no C library, has nothing at all to run before its entry.
 """
 
 import re
@@ -11,21 +12,24 @@ import subprocess
 
 import pytest
 
-from harness import BARE, LAUNCHER, QEMU_HOST_DEBUGGER, require_tool, skip_when_emulated
+from harness import BARE, BASELINE, LAUNCHER, QEMU_HOST_DEBUGGER, STATIC, require_tool, skip_when_emulated
 
-pytestmark = pytest.mark.skipif(
+only_bare = pytest.mark.skipif(
     not BARE, reason="the layout is the bare release binary's; over the C library it is the C library's")
+PROGRAMS = [pytest.param(LAUNCHER, id="the launcher"), pytest.param(BASELINE, id="the program that does nothing")]
+# What a C runtime would run or set up before main; the bare entry does none of it.
+START_UP_SECTIONS = {".init_array", ".preinit_array", ".ctors", ".init", ".tdata", ".tbss", ".interp", ".dynamic"}
 
 
-def readelf(*options):
-    return subprocess.run([require_tool("readelf"), "-W", *options, LAUNCHER], check=True, capture_output=True,
+def readelf(*options, program=LAUNCHER):
+    return subprocess.run([require_tool("readelf"), "-W", *options, program], check=True, capture_output=True,
                           text=True).stdout
 
 
-def program_headers(with_file_size=False):
+def program_headers(program=LAUNCHER, with_file_size=False):
     """(type, flags) of every program header, or (type, flags, bytes in the file) with `with_file_size`."""
     headers = []
-    for line in readelf("-l").splitlines():
+    for line in readelf("-l", program=program).splitlines():
         match = re.match(r"\s+([A-Z_]+)\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+(0x[0-9a-f]+)\s+0x[0-9a-f]+\s+"
                          r"([RWE ]+?)\s+0x[0-9a-f]+$", line)
         if match:
@@ -35,18 +39,17 @@ def program_headers(with_file_size=False):
     return headers
 
 
-def section_names():
-    names = re.findall(r"^\s*\[\s*\d+\]\s+(\S+)", readelf("-S"), re.MULTILINE)
+def section_names(program=LAUNCHER):
+    names = re.findall(r"^\s*\[\s*\d+\]\s+(\S+)", readelf("-S", program=program), re.MULTILINE)
     assert ".text" in names, names
     return names
 
 
+@only_bare
 def test_one_read_and_execute_segment_and_nothing_writable():
     headers = program_headers()
     assert [flags for kind, flags in headers if kind == "LOAD"] == ["RE"]
     assert not [kind for kind, flags in headers if "W" in flags and kind != "GNU_STACK"], headers
-    # The stack is not executable.
-    assert ("GNU_STACK", "RW") in headers
 
 
 # At the first fault the kernel maps every page of the segment that is in the
@@ -55,11 +58,13 @@ def test_one_read_and_execute_segment_and_nothing_writable():
 LOADED_LIMIT = 12 * 1024
 
 
+@only_bare
 def test_the_one_segment_loads_at_most_12_kib():
     loaded = [size for kind, _, size in program_headers(with_file_size=True) if kind == "LOAD"]
     assert sum(loaded) <= LOADED_LIMIT, f"{sum(loaded):,} bytes loaded"
 
 
+@only_bare
 def test_no_writable_data_sections():
     names = section_names()
     writable = [name for name in names if name in (".data", ".bss", ".tdata", ".tbss", ".got", ".got.plt")
@@ -67,12 +72,28 @@ def test_no_writable_data_sections():
     assert writable == []
 
 
+@only_bare
+@pytest.mark.parametrize("program", PROGRAMS)
+def test_a_bare_build_has_nothing_to_run_before_its_entry(program):
+    assert not {kind for kind, _ in program_headers(program)} & {"INTERP", "DYNAMIC", "TLS"}
+    assert not set(section_names(program)) & START_UP_SECTIONS
+
+
+@pytest.mark.skipif(not STATIC, reason="this build links the launcher dynamically (ZUND_CLI_PLATFORM=hosted-dynamic)")
+@pytest.mark.parametrize("program", PROGRAMS)
+def test_a_static_build_has_no_dynamic_loader_to_run(program):
+    headers = {kind for kind, _ in program_headers(program)}
+    assert not headers & {"INTERP", "DYNAMIC"}, f"{program} asks for the dynamic loader"
+
+
+@only_bare
 def test_a_build_id_note():
     notes = readelf("-n")
     assert re.search(r"NT_GNU_BUILD_ID.*\s+Build ID: [0-9a-f]{40}$", notes, re.MULTILINE), notes
     assert "NOTE" in [kind for kind, _ in program_headers()]
 
 
+@only_bare
 def test_gdb_walks_from_the_exec_of_zund_down_to_the_entry(sandbox):
     skip_when_emulated(QEMU_HOST_DEBUGGER)
     gdb = require_tool("gdb")

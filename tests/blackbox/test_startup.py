@@ -88,7 +88,7 @@ def assert_descriptors(given, record):
 
 def run_case(sandbox, kinds, inject=()):
     """Runs the launcher with the standard descriptors of `kinds`, checks what zund got, and returns the
-    launcher's calls from its poll on."""
+    launcher's calls from its poll on, as (name, arguments, result, errno name)."""
     given = GivenDescriptors(sandbox, kinds)
     try:
         traced = run_traced(sandbox, ["x"], trace=TRACED_CALLS, inject=inject, **given.run_options())
@@ -97,21 +97,22 @@ def run_case(sandbox, kinds, inject=()):
     assert traced.result.returncode == 0
     assert traced.result.record is not None, "zund was not started"
     assert_descriptors(given, traced.result.record)
-    names = traced.names()
     # What the dynamic loader opens before main is not the launcher's doing.
-    return names[names.index(POLL):]
+    return traced.calls[traced.names().index(POLL):]
 
 
 @pytest.mark.parametrize("kinds, calls", DESCRIPTOR_CASES)
 def test_only_closed_descriptors_are_reopened_on_dev_null_and_inherited(sandbox, kinds, calls):
-    assert run_case(sandbox, kinds) == calls
+    assert [name for name, *_ in run_case(sandbox, kinds)] == calls
 
 
+# The other errors that send the launcher to the fallback are rows of the
+# fault matrix.
 @pytest.mark.parametrize("kinds", [pytest.param(case.values[0], id=case.id) for case in DESCRIPTOR_CASES])
 def test_when_poll_cannot_run_the_fallback_repairs_the_same_descriptors(sandbox, kinds):
     calls = run_case(sandbox, kinds, inject=[f"{POLL}:error=EINVAL"])
-    asked = [call for call in calls if call == "fcntl"]
-    assert asked == ["fcntl"] * 3, f"each descriptor is asked about once: {calls}"
+    asked = [arguments.split(",")[0] for name, arguments, *_ in calls if name == "fcntl"]
+    assert asked == ["0", "1", "2"], f"each descriptor is asked about once, in order: {calls}"
 
 
 def test_zund_gets_sigpipe_at_default_and_everything_else_as_given(sandbox):

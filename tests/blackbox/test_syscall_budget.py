@@ -1,6 +1,5 @@
 """The launch path is counted: on top of the C library's own start-up, the
-launcher makes only the calls it needs, and the build it is tested in is linked
-the way it claims to be.
+launcher makes only the calls it needs.
 
 The start-up calls are taken from a program that does nothing, linked the same
 way and traced on the same machine, so no list of glibc's internals lives here.
@@ -8,47 +7,20 @@ way and traced on the same machine, so no list of glibc's internals lives here.
 
 import collections
 import re
-import struct
-import subprocess
 
 import pytest
 
-from harness import (BARE, BASELINE, LAUNCHER, POLL, POLL_OF_STANDARD_DESCRIPTORS, READLINK, READLINK_OF_OWN_PATH,
-                     STATIC, launcher_syscalls, require_tool, skip_when_sanitized, startup_calls, strace_command)
+from harness import (BARE, LAUNCH_CALLS, POLL_OF_STANDARD_DESCRIPTORS, READLINK_OF_OWN_PATH, launcher_syscalls,
+                     skip_when_sanitized, startup_calls, strace_command)
 
-# What the launcher itself does, in this order, before the execve of zund:
-# look at the standard descriptors, ignore SIGPIPE, find its own file, and set
-# SIGPIPE back to default.
-LAUNCHER_CALLS = (POLL, "rt_sigaction", READLINK, "rt_sigaction")
-
-PT_DYNAMIC = 2
-PT_INTERP = 3
-PT_TLS = 7
-# What a C runtime would run or set up before main; the bare entry does none of it.
-START_UP_SECTIONS = {".init_array", ".preinit_array", ".ctors", ".init", ".tdata", ".tbss", ".interp", ".dynamic"}
+# The trace of a launch ends before the execve that starts zund.
+LAUNCHER_CALLS = LAUNCH_CALLS[:-1]
 
 ARGUMENT_SETS = [
     pytest.param((), id="no arguments"),
     pytest.param(("--help",), id="one argument"),
     pytest.param(("", "two words", "-"), id="empty and spaced arguments"),
 ]
-PROGRAMS = [pytest.param(LAUNCHER, id="the launcher"), pytest.param(BASELINE, id="the program that does nothing")]
-# The bare platform has no C library, so no start-up of one: from its first
-# instruction the launcher makes its own calls and nothing else.
-only_bare = pytest.mark.skipif(not BARE, reason="this build runs over the C library, whose start-up makes calls, "
-                                                "runs constructors and sets up TLS of its own")
-
-
-def segment_types(path):
-    """The program header types of a 64-bit little-endian ELF file."""
-    with open(path, "rb") as file:
-        header = file.read(64)
-        assert header[:6] == b"\x7fELF\x02\x01", f"{path} is not a 64-bit little-endian ELF file"
-        phoff, = struct.unpack_from("<Q", header, 32)
-        phentsize, phnum = struct.unpack_from("<HH", header, 54)
-        file.seek(phoff)
-        table = file.read(phentsize * phnum)
-    return {struct.unpack_from("<I", table, index * phentsize)[0] for index in range(phnum)}
 
 
 @pytest.fixture(autouse=True)
@@ -74,39 +46,15 @@ def traced_launch(sandbox, args):
 
 
 @pytest.mark.parametrize("args", ARGUMENT_SETS)
-def test_only_the_launchers_own_calls_come_on_top_of_start_up(sandbox, startup, args):
-    names = [name for name, *_ in traced_launch(sandbox, args)]
-    launched, started = collections.Counter(names), collections.Counter(startup)
-    assert launched - started == collections.Counter(LAUNCHER_CALLS), (
+def test_the_start_up_then_the_launchers_own_calls_and_nothing_else(sandbox, startup, args):
+    calls = traced_launch(sandbox, args)
+    names = [name for name, *_ in calls]
+    # The start-up's calls and the launcher's own, nothing more and nothing
+    # less: a start-up call left out would hide one of the same kind on the
+    # launch path.
+    assert collections.Counter(names) == collections.Counter(startup) + collections.Counter(LAUNCHER_CALLS), (
         f"launch: {names}\nstart-up alone: {startup}")
-    # Nor does the launcher leave out a call of the start-up's, which would
-    # hide a call of the same kind on the launch path: the start-up's calls
-    # and its own, nothing more and nothing less (then the execve of zund).
-    assert launched == started + collections.Counter(LAUNCHER_CALLS), (
-        f"launch: {names}\nstart-up alone: {startup}")
-
-
-@only_bare
-@pytest.mark.parametrize("args", ARGUMENT_SETS)
-def test_a_bare_build_makes_exactly_the_launchers_calls_and_the_exec(sandbox, startup, args):
-    assert startup == [], "a program that does nothing made system calls"
-    names = [name for name, *_ in traced_launch(sandbox, args)]
-    assert tuple(names) == LAUNCHER_CALLS, "the calls before the execve that started zund"
-
-
-@only_bare
-@pytest.mark.parametrize("program", PROGRAMS)
-def test_a_bare_build_has_nothing_to_run_before_its_entry(program):
-    readelf = require_tool("readelf")
-    assert not segment_types(program) & {PT_INTERP, PT_DYNAMIC, PT_TLS}
-    listing = subprocess.run([readelf, "-SW", program], check=True, stdout=subprocess.PIPE, text=True).stdout
-    sections = set(re.findall(r"\]\s+(\.\S+)", listing))
-    assert sections, listing
-    assert not sections & START_UP_SECTIONS, listing
-
-
-def test_the_launchers_own_calls_are_the_last_before_the_exec(sandbox):
-    calls = traced_launch(sandbox, ("a",))
+    # The launcher's own come last, in order, each asking for what it must.
     own = calls[-len(LAUNCHER_CALLS):]
     assert tuple(name for name, *_ in own) == LAUNCHER_CALLS, calls
     poll, ignore, readlink, restore = (arguments for _, arguments, *_ in own)
@@ -114,9 +62,7 @@ def test_the_launchers_own_calls_are_the_last_before_the_exec(sandbox):
     assert re.search(r"^SIGPIPE, \{sa_handler=SIG_IGN,", ignore)
     assert readlink.startswith(READLINK_OF_OWN_PATH), readlink
     assert re.search(r"^SIGPIPE, \{sa_handler=SIG_DFL,", restore)
-
-
-@pytest.mark.skipif(not STATIC, reason="this build links the launcher dynamically (ZUND_CLI_PLATFORM=hosted-dynamic)")
-@pytest.mark.parametrize("program", PROGRAMS)
-def test_a_static_build_has_no_dynamic_loader_to_run(program):
-    assert not segment_types(program) & {PT_INTERP, PT_DYNAMIC}, f"{program} asks for the dynamic loader"
+    if BARE:
+        # No C library, so no start-up: the launch is its own calls alone.
+        assert startup == [], "a program that does nothing made system calls"
+        assert tuple(names) == LAUNCHER_CALLS

@@ -3,16 +3,12 @@ for the tests of those routes. Each build is configured afresh in a temporary di
 only lends its CMake.
 """
 
-import errno
 import os
 
 from shipping import CMAKE, run
-from harness import failure_line, os_error_text
 
 # The inner builds share the machine with the rest of the suite: half of it is enough to be quick.
 JOBS = str(max(2, (os.cpu_count() or 2) // 2))
-
-MISSING_ZUND = failure_line(os_error_text(errno.ENOENT))
 
 
 def configure(source, build, *options, generator="Ninja", env=None):

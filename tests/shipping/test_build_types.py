@@ -10,7 +10,8 @@ import os
 
 import pytest
 
-from builds import MISSING_ZUND, build, configure, install
+from builds import build, configure, install
+from harness import MISSING_LINE
 from shipping import ARGUMENTS, SOURCE_DIR, cached, launch, place_probe
 
 ROUTES = [
@@ -35,7 +36,7 @@ def test_route_builds_a_bare_launcher_that_starts_zund(tmp_path, generator, opti
     prefix = install(build_dir, str(tmp_path / "prefix"))
     launcher = os.path.join(prefix, "bin", "zund-cli")
     status, stderr, argv = launch(launcher)
-    assert (status, stderr, argv) == (126, MISSING_ZUND, None)
+    assert (status, stderr, argv) == (126, MISSING_LINE, None)
     zund = place_probe(os.path.dirname(launcher))
     status, stderr, argv = launch(launcher)
     assert (status, stderr) == (0, b"")

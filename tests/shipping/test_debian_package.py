@@ -38,13 +38,13 @@ def lintian_report(package):
     return [line for line in report.splitlines() if not line.startswith("N:")]
 
 
-def assert_lintian_is_content(package, launcher):
+# The one tag each linking gives, overridden with its reason in packaging/lintian-overrides-*.in.
+LINKING_OVERRIDE = {True: "statically-linked-binary", False: "hardening-no-fortify-functions"}
+
+
+def assert_lintian_is_content(package, launcher, static=STATIC):
     """lintian reports the one deliberate override of the package's linking for `launcher`, and nothing else."""
-    report = lintian_report(package)
-    if STATIC:
-        assert report == [f"O: zund-cli: statically-linked-binary [{launcher}]"]
-    else:
-        assert report == [f"O: zund-cli: hardening-no-fortify-functions [{launcher}]"]
+    assert lintian_report(package) == [f"O: zund-cli: {LINKING_OVERRIDE[static]} [{launcher}]"]
 
 
 class Package:

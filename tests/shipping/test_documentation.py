@@ -1,19 +1,24 @@
-"""The README and the manual page against what the launcher and the machine do, the version and the licence.
+"""The README, the topic pages in docs/ and the manual page against what the launcher and the machine do, against
+each other, and the version and the licence.
 
-The documents are read as statements (a paragraph, a list item, a table row, an entry of a list of terms), each
-found by a few words that name its case; what is checked is what it states: the status and the line.
+The manual page is the whole reference for users; the README keeps the failure line and the table of statuses,
+and links to the rest. The documents are read as statements (a paragraph, a list item, a table row, an entry of
+a list of terms), each found by a few words that name its case; what is checked is what it states: the status
+and the line.
 """
 
 import errno
 import os
+import glob
 import re
 import shutil
+import signal
 import subprocess
-import tempfile
 
 import pytest
 
 from harness import LAUNCHER, MISSING_LINE
+from launch_calls import CALL_NAMES, launch_calls
 from shipping import BUILD_DIR, SOURCE_DIR, built_man_page, newest_changelog_version, project_version, require_tool
 
 # The page as installed, after the build filled in its version.
@@ -56,8 +61,10 @@ class Statement:
                 for after, before in re.findall(r"\b(?:status(?: is)?|with) (\d+)\b|\b(\d+) for a\b", self.text)}
 
     def examples(self):
-        """The lines it gives as examples with their statuses: "`.../zund: 1: this: not found` with 127"."""
-        return [(line, int(status)) for line, status in re.findall(r"`(\.\.\.[^`]*)` with (\d+)", self.text)]
+        """The lines it gives as examples with their statuses: "`.../zund: 1: this: not found` with 127", or in
+        quotes as the manual page renders them."""
+        return [(line, int(status))
+                for line, status in re.findall(r"[`\"](\.\.\.[^`\"]*)[`\"] with (\d+)", self.text)]
 
 
 def readme_statements():
@@ -110,11 +117,10 @@ def statement_about(statements, *words):
     raise AssertionError(f"no statement names {' and '.join(map(repr, words))}")
 
 
-def test_man_page_and_readme_quote_the_real_line():
-    with tempfile.TemporaryDirectory(prefix="zund-cli-alone-") as directory:
-        # A copy alone in its directory: there is no zund beside it.
-        launcher = shutil.copy2(LAUNCHER, os.path.join(directory, "zund-cli"))
-        completed = subprocess.run([launcher], stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+def test_man_page_and_readme_quote_the_real_line(tmp_path):
+    # A copy alone in its directory: there is no zund beside it.
+    launcher = shutil.copy2(LAUNCHER, tmp_path / "zund-cli")
+    completed = subprocess.run([launcher], stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
     assert (completed.returncode, completed.stderr) == (126, MISSING_LINE)
     line = completed.stderr.decode().rstrip("\n")
     assert line in readme()
@@ -188,15 +194,15 @@ def what_the_machine_does(zund, cwd):
     return handler, direct
 
 
-def launch_beside(make_zund):
-    """Runs the launcher beside a zund made by `make_zund`; returns its end and what the machine does with that
-    zund alone (the handler involved, the end)."""
-    with tempfile.TemporaryDirectory(prefix="zund-cli-odd-zund-") as directory:
-        launcher = shutil.copy2(LAUNCHER, os.path.join(directory, "zund-cli"))
-        zund = os.path.join(directory, "zund")
-        make_zund(zund)
-        end = run([launcher, "an argument"], directory)
-        return end, what_the_machine_does(zund, directory) if os.path.isfile(zund) else (None, None)
+def launch_beside(directory, make_zund):
+    """Runs the launcher in `directory` beside a zund made by `make_zund`; returns its end and what the machine
+    does with that zund alone (the handler involved, the end)."""
+    directory = str(directory)
+    launcher = shutil.copy2(LAUNCHER, os.path.join(directory, "zund-cli"))
+    zund = os.path.join(directory, "zund")
+    make_zund(zund)
+    end = run([launcher, "an argument"], directory)
+    return end, what_the_machine_does(zund, directory) if os.path.isfile(zund) else (None, None)
 
 
 def as_pattern(example):
@@ -205,21 +211,20 @@ def as_pattern(example):
 
 
 # Files the kernel does not run: what happens is the shell's doing, unless a
-# binfmt_misc handler takes the file. (how zund is made, the words that name
-# the case in the documents, the documents that give the case's own line as
-# an example)
-@pytest.mark.parametrize("document", DOCUMENTS)
-@pytest.mark.parametrize("make_zund, words, own_example_in", [
-    pytest.param(executable(b""), ["empty executable"], (), id="empty executable"),
-    pytest.param(executable(b"this is not a script\n"), ["text that is not a script"], ("README",),
+# binfmt_misc handler takes the file; only the manual page describes them.
+# (how zund is made, the words that name the case, whether the page gives the
+# case's own line as an example)
+@pytest.mark.parametrize("make_zund, words, own_example", [
+    pytest.param(executable(b""), ["empty executable"], False, id="empty executable"),
+    pytest.param(executable(b"this is not a script\n"), ["text that is not a script"], True,
                  id="text that is not a script"),
-    pytest.param(executable(OTHER_MACHINE), ["binary for another machine", "own status"], (),
+    pytest.param(executable(OTHER_MACHINE), ["binary for another machine", "own status"], False,
                  id="binary for another machine"),
 ])
-def test_a_file_the_kernel_does_not_run_ends_as_documented(document, make_zund, words, own_example_in):
-    (status, stderr), (handler, by_the_machine) = launch_beside(make_zund)
+def test_a_file_the_kernel_does_not_run_ends_as_documented(tmp_path, make_zund, words, own_example):
+    (status, stderr), (handler, by_the_machine) = launch_beside(tmp_path, make_zund)
     assert (status, stderr) == by_the_machine
-    statements = document.statements()
+    statements = man_statements()
     if handler is not None:
         # The kernel ran the file through the handler: the documents must say
         # that a handler changes the outcome.
@@ -227,19 +232,85 @@ def test_a_file_the_kernel_does_not_run_ends_as_documented(document, make_zund, 
         return
     statement = statement_about(statements, *words)
     assert status in statement.statuses(), statement.text
-    if document.name in own_example_in:
+    if own_example:
         line = stderr.decode(errors="replace").rstrip("\n")
         assert (line, status) in [(line, example_status) for example, example_status in statement.examples()
                                   if as_pattern(example).fullmatch(line)], statement.text
 
 
 @pytest.mark.parametrize("document", DOCUMENTS)
-def test_a_directory_named_zund_ends_with_the_documented_line_and_status(document):
-    (status, stderr), _ = launch_beside(os.mkdir)
-    statements = document.statements()
-    cause = statement_about(statements, "is a directory")
+def test_a_directory_named_zund_ends_with_the_documented_line_and_status(tmp_path, document):
+    (status, stderr), _ = launch_beside(tmp_path, os.mkdir)
+    cause = statement_about(man_statements(), "is a directory")
     assert stderr == (FAILURE_PREFIX + cause.term + "\n").encode(), cause.text
-    assert status == int(statement_about(statements, "launch could not be made").term)
+    assert status == int(statement_about(document.statements(), "launch could not be made").term)
+
+
+def shell_status(statement):
+    """The status a shell reports for an end that a statement names: its own number, or 128 plus the number of
+    the signal that killed it ("killed by SIGPIPE" is 141)."""
+    signal_name = re.search(r"\bkilled by (SIG[A-Z]+)", statement.term or "")
+    return 128 + signal.Signals[signal_name.group(1)] if signal_name else int(statement.term)
+
+
+def documented_ends(statements):
+    """Each end the statements list with a status of its own (a number, or killed by a signal), by the status a
+    shell reports for it, with the statement."""
+    return {shell_status(statement): statement for statement in statements
+            if statement.term and re.fullmatch(r"\d+|killed by SIG[A-Z]+.*", statement.term)}
+
+
+def test_readme_lists_the_ends_of_the_manual_page_with_their_shell_statuses():
+    in_readme = documented_ends(readme_statements())
+    in_man_page = documented_ends(man_statements())
+    assert sorted(in_readme) == sorted(in_man_page)
+    for status, statement in in_man_page.items():
+        if status > 128:
+            # The manual page says the status a shell shows in a sentence of its own; the README beside the signal.
+            assert f"status {status}" in statement.text, statement.text
+            assert f"({status} in a shell)" in in_readme[status].term, in_readme[status].term
+
+
+def markdown_pages():
+    pages = [os.path.join(SOURCE_DIR, "README.md")]
+    pages += sorted(glob.glob(os.path.join(SOURCE_DIR, "docs", "*.md")))
+    return pages
+
+
+def anchors(page):
+    """The anchors of a page's headings, made as GitHub makes them: lower case, punctuation but - and _ dropped,
+    spaces as -."""
+    with open(page, encoding="utf-8") as file:
+        headings = re.findall(r"(?m)^#+ (.+)$", file.read())
+    return {re.sub(r"[^\w\- ]", "", heading.lower()).replace(" ", "-") for heading in headings}
+
+
+def test_every_link_between_the_pages_leads_somewhere():
+    broken = []
+    for page in markdown_pages():
+        with open(page, encoding="utf-8") as file:
+            # Indented lines are code, where brackets are no links.
+            text = "\n".join(line for line in file.read().splitlines() if not line.startswith("    "))
+        for target in re.findall(r"\]\(([^)\s]+)\)", text):
+            if re.match(r"[a-z]+:", target):
+                continue
+            path, _, anchor = target.partition("#")
+            linked = os.path.normpath(os.path.join(os.path.dirname(page), path)) if path else page
+            if not os.path.exists(linked) or (anchor and anchor not in anchors(linked)):
+                broken.append(f"{os.path.relpath(page, SOURCE_DIR)}: {target}")
+    assert broken == []
+
+
+def test_benchmark_page_names_the_launchs_calls_on_every_architecture():
+    with open(os.path.join(SOURCE_DIR, "docs", "benchmark.md"), encoding="utf-8") as file:
+        page = " ".join(file.read().replace("`", "").split())
+    for processor in CALL_NAMES:
+        assert " ".join(launch_calls(processor)) in page, processor
+
+
+def test_readme_links_every_topic_page():
+    for page in markdown_pages()[1:]:
+        assert f"](docs/{os.path.basename(page)})" in readme(), page
 
 
 def test_changelog_and_manual_page_carry_the_project_version():

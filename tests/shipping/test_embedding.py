@@ -146,9 +146,10 @@ def test_product_builds_installs_and_packages_zund_cli_as_its_own(tmp_path, arch
     assert str(tmp_path).encode() not in binary
     assert_starts_zund(prefix, layout)
 
-    # The product's package, named and versioned as the product, with zund-cli's Debian files left out.
-    run([CPACK, "-G", "DEB", "--config", os.path.join(build_dir, "CPackConfig.cmake"), "-B", str(tmp_path / "out")],
-        cwd=build_dir)
+    # The product's packages, named and versioned as the product, with zund-cli's own package files left out.
+    for generator in ("DEB", "RPM"):
+        run([CPACK, "-G", generator, "--config", os.path.join(build_dir, "CPackConfig.cmake"), "-B",
+             str(tmp_path / "out")], cwd=build_dir)
     [package] = [os.path.join(tmp_path, "out", name) for name in os.listdir(tmp_path / "out") if name.endswith(".deb")]
     fields = {name: run([dpkg_deb, "--field", package, name]).decode().strip() for name in ("Package", "Version")}
     assert fields == {"Package": PRODUCT, "Version": PRODUCT_VERSION}
@@ -156,3 +157,12 @@ def test_product_builds_installs_and_packages_zund_cli_as_its_own(tmp_path, arch
     run([dpkg_deb, "-x", package, root])
     assert files_under(root) == {f"usr/{name}" for name in expected}
     assert_starts_zund(os.path.join(os.path.realpath(root), "usr"), layout)
+
+    rpm = require_tool("rpm")
+    [package] = [os.path.join(tmp_path, "out", name) for name in os.listdir(tmp_path / "out") if name.endswith(".rpm")]
+    assert run([rpm, "-qp", "--qf", "%{NAME} %{VERSION}", package]).decode() == f"{PRODUCT} {PRODUCT_VERSION}"
+    listing = run([rpm, "-qp", "--qf", "[%{FILEMODES:perms} %{FILENAMES}\n]", package]).decode().splitlines()
+    # rpm adds links under /usr/lib/.build-id for the product's binaries by default; the rest is the layout's.
+    files = {name for mode, name in (line.split(" ", 1) for line in listing)
+             if not mode.startswith("d") and not name.startswith("/usr/lib/.build-id/")}
+    assert files == {f"/usr/{name}" for name in expected}

@@ -11,14 +11,8 @@ import os
 import pytest
 
 from builds import build, configure
-from shipping import BUILD_DIR, SOURCE_DIR, cached
-from test_debian_package import build_package, lintian_report
-
-# The one tag each linking gives, overridden with its reason in packaging/lintian-overrides-*.in.
-OVERRIDES = {
-    "bare": "O: zund-cli: statically-linked-binary [usr/bin/zund-cli]",
-    "hosted-dynamic": "O: zund-cli: hardening-no-fortify-functions [usr/bin/zund-cli]",
-}
+from shipping import SOURCE_DIR
+from test_debian_package import assert_lintian_is_content, build_package
 
 
 @pytest.fixture(scope="module")
@@ -30,16 +24,10 @@ def hosted_dynamic_build(tmp_path_factory):
     return build_dir
 
 
-@pytest.mark.parametrize("platform", ["bare", "hosted-dynamic"])
-def test_lintian_reports_only_the_override_of_the_linking(request, tmp_path, platform):
-    if platform == "bare":
-        if cached("ZUND_CLI_PLATFORM") != "bare":
-            pytest.skip("this build is not the bare release binary")
-        build_dir = BUILD_DIR
-    else:
-        build_dir = request.getfixturevalue("hosted_dynamic_build")
-    package = build_package(build_dir, str(tmp_path / "out"))
-    assert lintian_report(package) == [OVERRIDES[platform]]
+# The release binary's own package is judged with the package of every build.
+def test_lintian_reports_only_the_override_of_the_linking(hosted_dynamic_build, tmp_path):
+    package = build_package(hosted_dynamic_build, str(tmp_path / "out"))
+    assert_lintian_is_content(package, "usr/bin/zund-cli", static=False)
 
 
 def test_hosted_sources_are_built_with_fortify(hosted_dynamic_build):

@@ -3,19 +3,18 @@
 import gzip
 import os
 import stat
-import tempfile
 
 import pytest
 
+from harness import place_link_and_decoy
 from shipping import ARGUMENTS, BUILD_DIR, CMAKE, built_man_page, files_under, launch, place_probe, run, sections
 
 
 @pytest.fixture(scope="module")
-def prefix():
-    with tempfile.TemporaryDirectory(prefix="zund-cli-install-") as directory:
-        prefix = os.path.realpath(directory)
-        run([CMAKE, "--install", BUILD_DIR, "--prefix", prefix, "--strip"])
-        yield prefix
+def prefix(tmp_path_factory):
+    prefix = str(tmp_path_factory.mktemp("prefix"))
+    run([CMAKE, "--install", BUILD_DIR, "--prefix", prefix, "--strip"])
+    return prefix
 
 
 @pytest.fixture(scope="module")
@@ -36,22 +35,19 @@ def test_binary_is_stripped_without_comment_section(launcher):
 
 
 @pytest.fixture(scope="module")
-def elsewhere(launcher):
+def link_beside_decoy(launcher, tmp_path_factory):
     """Another directory, with a link to the installed launcher and a decoy zund beside it."""
-    with tempfile.TemporaryDirectory(prefix="zund-cli-elsewhere-") as directory:
-        decoy = os.path.join(directory, "zund")
-        with open(decoy, "w", encoding="ascii") as script:
-            script.write("#!/bin/sh\nexit 3\n")
-        os.chmod(decoy, 0o755)
-        os.symlink(launcher, os.path.join(directory, "zund-cli"))
-        yield directory
+    directory = str(tmp_path_factory.mktemp("link"))
+    place_link_and_decoy(directory, launcher)
+    return directory
 
 
 @pytest.mark.parametrize("through_link", [pytest.param(False, id="installed file"),
                                           pytest.param(True, id="link from another directory")])
-def test_launches_the_zund_beside_the_real_file(launcher, elsewhere, through_link):
+def test_launches_the_zund_beside_the_real_file(launcher, link_beside_decoy, through_link):
     zund = place_probe(os.path.dirname(launcher))
     # The zund beside the link must not be the one started.
-    status, stderr, argv = launch(os.path.join(elsewhere, "zund-cli") if through_link else launcher, cwd=elsewhere)
+    status, stderr, argv = launch(os.path.join(link_beside_decoy, "zund-cli") if through_link else launcher,
+                                  cwd=link_beside_decoy)
     assert (status, stderr) == (0, b"")
     assert argv == [zund.encode(), *ARGUMENTS]

@@ -7,7 +7,6 @@ also shows that the product does not need them.
 
 import os
 import subprocess
-import tempfile
 
 import pytest
 
@@ -21,15 +20,9 @@ PRODUCT_ALONE = ["--no-warn-unused-cli", "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"
 
 
 @pytest.fixture(scope="module")
-def temporary():
-    with tempfile.TemporaryDirectory(prefix="zund-cli-private-") as directory:
-        yield directory
-
-
-@pytest.fixture(scope="module")
-def private_build(temporary):
-    return configure_product(os.path.join(temporary, "build"), *PRODUCT_ALONE, f"-DZUND_CLI_INSTALL_DIR={PRIVATE_DIR}",
-                             "-DZUND_CLI_BIN_LINK=ON")
+def private_build(tmp_path_factory):
+    return configure_product(str(tmp_path_factory.mktemp("private-build")), *PRODUCT_ALONE,
+                             f"-DZUND_CLI_INSTALL_DIR={PRIVATE_DIR}", "-DZUND_CLI_BIN_LINK=ON")
 
 
 def assert_launches_through_the_link(prefix):
@@ -46,16 +39,16 @@ def assert_launches_through_the_link(prefix):
     assert argv == [zund.encode(), *ARGUMENTS]
 
 
-def test_installed_tree(temporary, private_build):
-    prefix = os.path.realpath(tempfile.mkdtemp(prefix="prefix-", dir=temporary))
+def test_installed_tree(private_build, tmp_path):
+    prefix = str(tmp_path)
     run([CMAKE, "--install", private_build, "--prefix", prefix, "--strip"])
     assert files_under(prefix) == {"bin/zund-cli", f"{PRIVATE_DIR}/zund-cli", "share/man/man1/zund-cli.1.gz"}
     assert_launches_through_the_link(prefix)
 
 
-def test_unpacked_package(temporary, private_build):
-    package = build_package(private_build, os.path.join(temporary, "package"))
-    root = os.path.realpath(tempfile.mkdtemp(prefix="root-", dir=temporary))
+def test_unpacked_package(private_build, tmp_path):
+    package = build_package(private_build, str(tmp_path / "package"))
+    root = str(tmp_path / "root")
     run([require_tool("dpkg-deb"), "-x", package, root])
     assert "usr/bin/zund-cli" in files_under(root)
     assert_launches_through_the_link(os.path.join(root, "usr"))
@@ -64,8 +57,8 @@ def test_unpacked_package(temporary, private_build):
 
 
 @pytest.fixture(scope="module")
-def plain_build(temporary):
-    return configure_product(os.path.join(temporary, "relation-build"), *PRODUCT_ALONE)
+def plain_build(tmp_path_factory):
+    return configure_product(str(tmp_path_factory.mktemp("relation-build")), *PRODUCT_ALONE)
 
 
 # ZUND_CLI_ZUND_PACKAGE and ZUND_CLI_ZUND_RELATION give the package's Depends or Recommends field.
@@ -75,10 +68,10 @@ def plain_build(temporary):
     pytest.param("zund (>= 2.1)", "Recommends", {"Depends": [], "Recommends": ["zund (>= 2.1)"]},
                  id="zund with a version, Recommends"),
 ])
-def test_relation_field_follows_the_settings(temporary, plain_build, name, relation, expected):
+def test_relation_field_follows_the_settings(plain_build, tmp_path, name, relation, expected):
     dpkg_deb = require_tool("dpkg-deb")
     run([CMAKE, f"-DZUND_CLI_ZUND_PACKAGE={name}", f"-DZUND_CLI_ZUND_RELATION={relation}", plain_build])
-    package = build_package(plain_build, tempfile.mkdtemp(prefix="out-", dir=temporary))
+    package = build_package(plain_build, str(tmp_path))
     found = {}
     for field in expected:
         value = subprocess.run([dpkg_deb, "--field", package, field], stdout=subprocess.PIPE,
@@ -90,11 +83,10 @@ def test_relation_field_follows_the_settings(temporary, plain_build, name, relat
     assert found == expected
 
 
-def test_other_relations_are_refused():
-    with tempfile.TemporaryDirectory(prefix="zund-cli-relation-") as temporary:
-        completed = subprocess.run(
-            [CMAKE, "-S", SOURCE_DIR, "-B", temporary, "-DZUND_CLI_TESTS=OFF",
-             "-DZUND_CLI_ZUND_PACKAGE=zund", "-DZUND_CLI_ZUND_RELATION=Suggests"],
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+def test_other_relations_are_refused(tmp_path):
+    completed = subprocess.run(
+        [CMAKE, "-S", SOURCE_DIR, "-B", str(tmp_path), "-DZUND_CLI_TESTS=OFF",
+         "-DZUND_CLI_ZUND_PACKAGE=zund", "-DZUND_CLI_ZUND_RELATION=Suggests"],
+        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     assert completed.returncode != 0
     assert b"ZUND_CLI_ZUND_RELATION is Depends or Recommends" in completed.stdout

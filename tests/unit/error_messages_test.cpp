@@ -28,7 +28,9 @@ Answer ask(Call call, int code, std::size_t size) {
 }
 
 // The release binary carries these texts in place of the C library: it must
-// answer exactly as the C library of the build machine does.
+// answer exactly as the C library of the build machine does, for a number
+// without a text of its own too. The build checks only that the table can
+// hold every text; this is where the answers themselves are compared.
 TEST(ErrorMessages, AgreeWithTheCLibraryForEveryNumber) {
   std::vector<int> codes{INT_MIN, INT_MAX};
   for (int code = -5000; code <= 5000; ++code) codes.push_back(code);

@@ -2,9 +2,11 @@
 // cross-compiling emulator): writes the C++ source of the errno text table
 // that the release binary carries in place of the C library. It takes each
 // text from the C library in its default locale (no setlocale is called) and
-// fails, so that the build fails, if the table would not say exactly what the
-// C library says: every number without a text of its own must read
-// "Unknown error N", and every text must fit the platform's message buffer.
+// fails, so that the build fails, where the table could not hold what the C
+// library says: a text that does not fit the platform's message buffer, or a
+// text of its own for a number outside the table. That the release binary's
+// answers, unknown numbers included, then equal the C library's for every
+// number is the unit tests' to show.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -58,21 +60,14 @@ int main() {
   for (const int code : codes) {
     int result = 0;
     const std::string text = text_of(code, result);
-    const std::string unknown = std::string{zund::platform::bare::UNKNOWN_ERROR_PREFIX} + std::to_string(code);
     if (text.size() >= OS_MESSAGE_BUFFER_SIZE) {
       (void)std::fprintf(stderr, "error %d: its text (%zu bytes) does not fit %zu bytes\n", code, text.size(),
                          OS_MESSAGE_BUFFER_SIZE);
       return 1;
     }
-    if (result == EINVAL) {
-      if (text != unknown) {
-        (void)std::fprintf(stderr, "error %d has no text, but the C library says \"%s\", not \"%s\"\n", code,
-                           text.c_str(), unknown.c_str());
-        return 1;
-      }
-      continue;
-    }
-    if (result != 0 || text.empty() || text == unknown) {
+    // No text of its own: the release binary writes the unknown-number text.
+    if (result == EINVAL) continue;
+    if (result != 0 || text.empty()) {
       (void)std::fprintf(stderr, "error %d: unexpected answer %d \"%s\"\n", code, result, text.c_str());
       return 1;
     }
