@@ -3,13 +3,21 @@
    nothing else. It lives in one read-and-execute segment with every mutable
    byte on the stack (the link target in 256 bytes), looks at none of the
    answers but the link's, repairs nothing and reports nothing. What zund-cli
-   spends beyond it is the price of doing the same launch properly. */
+   spends beyond it is the price of doing the same launch properly.
+
+   Built with PADDING_BYTES, it carries that many more read-only bytes in its
+   segment that nothing reads: the same program with a larger file, whose
+   pages the exec maps all the same. */
 #include <asm/unistd.h>
 
 #define PATH_CAPACITY 256
 #define SIGPIPE 13
 #define SIG_DFL ((void *)0)
 #define SIG_IGN ((void *)1)
+
+#ifdef PADDING_BYTES
+__attribute__((used)) static const char padding[PADDING_BYTES] = {1};
+#endif
 
 struct poll_entry {
   int fd;

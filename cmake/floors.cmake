@@ -9,6 +9,15 @@
 # NAME (such as runtime, or platform/system.hpp) is a link to PATH. Source
 # locations and debug information name the file in the source tree, as if
 # reached without the root.
+# What only a failure runs, in the release binary: compiled for size, since
+# every byte of the file is mapped at a launch, and a failure is rare enough
+# that its speed does not matter. The source files of the calling directory.
+function(zund_cli_failure_path_sources)
+  if(ZUND_CLI_PLATFORM STREQUAL "bare")
+    set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS -Os)
+  endif()
+endfunction()
+
 function(zund_cli_include_root target scope)
   set(root ${PROJECT_BINARY_DIR}/include-roots/${target})
   foreach(entry IN LISTS ARGN)

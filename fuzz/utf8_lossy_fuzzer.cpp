@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "launcher/utf8_lossy.hpp"
 
@@ -89,7 +90,10 @@ void print_bytes(const char* label, std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input{reinterpret_cast<const char*>(data), size};
-  const std::string ours = zund::to_utf8_lossy(input);
+  // Exactly the room the bound promises, and no more: a write past it is
+  // AddressSanitizer's to find.
+  std::vector<char> room(input.size() * zund::LOSSY_GROWTH);
+  const std::string ours{zund::to_utf8_lossy(input, room)};
   const std::string icu = to_utf8(to_utf16_substituting(input));
   if (ours != icu) fail("differs from ICU", input, ours, icu);
   if (!is_valid_utf8(ours)) fail("output is not valid UTF-8", input, ours, icu);

@@ -1,10 +1,14 @@
 #include <cerrno>
 #include <cstdint>
+#include <iterator>
+#include <string_view>
 
 #include "launcher/launcher.hpp"
 #include "platform/system.hpp"
 #include "runtime/descriptor_output.hpp"
 #include "runtime/internal_failure.hpp"
+#include "runtime/joined_text.hpp"
+#include "runtime/process_name.hpp"
 #include "runtime/retry.hpp"
 #include "runtime/start_record.hpp"
 
@@ -14,6 +18,9 @@ namespace {
 
 constexpr char NULL_DEVICE[] = "/dev/null";
 constexpr int STANDARD_DESCRIPTORS[] = {STANDARD_INPUT, STANDARD_OUTPUT, STANDARD_ERROR};
+constexpr std::size_t STANDARD_DESCRIPTOR_COUNT = std::size(STANDARD_DESCRIPTORS);
+constexpr std::string_view IGNORE_FAILURE_WORDS{": failed to ignore the broken-pipe signal (SIGPIPE)\n"};
+constexpr std::string_view IGNORE_FAILURE_LINE = JOINED_TEXT<PROCESS_NAME, IGNORE_FAILURE_WORDS>;
 
 // Reopens a closed standard descriptor on the null device. open and dup both
 // take the lowest free descriptor, and every standard descriptor below this
@@ -42,8 +49,11 @@ bool is_closed(int fd) { return platform::descriptor_flags(fd) == -EBADF; }
 // A program started with 0, 1 or 2 closed would see its next open file land
 // on one of them, and output meant for standard error end up in that file.
 [[gnu::hot]] void repair_standard_descriptors() {
-  platform::PollRecord records[] = {{STANDARD_INPUT, 0, 0}, {STANDARD_OUTPUT, 0, 0}, {STANDARD_ERROR, 0, 0}};
-  const platform::SystemResult polled = retry_on_eintr([&] { return platform::poll(records, 3, 0); });
+  platform::PollRecord records[STANDARD_DESCRIPTOR_COUNT];
+  for (std::size_t index = 0; index < STANDARD_DESCRIPTOR_COUNT; ++index)
+    records[index] = {STANDARD_DESCRIPTORS[index], 0, 0};
+  const platform::SystemResult polled =
+      retry_on_eintr([&] { return platform::poll(records, STANDARD_DESCRIPTOR_COUNT, 0); });
   platform::SystemResult null_device = -1;
   if (polled >= 0) {
     // POLLNVAL also comes for a descriptor that is open but cannot be polled,
@@ -67,20 +77,18 @@ bool is_closed(int fd) { return platform::descriptor_flags(fd) == -EBADF; }
   // While the launcher runs, a standard error without a reader must come back
   // as EPIPE so that it can be reported, not kill the process unseen.
   if (platform::set_broken_pipe_action(platform::SignalAction::ignore) < 0) {
-    (void)write_all(STANDARD_ERROR, "zund-cli: failed to ignore the broken-pipe signal (SIGPIPE)\n");
+    (void)write_all(STANDARD_ERROR, IGNORE_FAILURE_LINE);
     platform::abort_process();
   }
   // Everything the launcher reads of how the process was started, on this
   // frame, which outlives it.
   const StartRecord start{std::int64_t{argc}, argv, envp, platform::invocation_path(envp)};
 
-  {
-    // The routine comes back only with an internal failure (a success ends
-    // in zund or in the exit of the failure report), and its report is on
-    // standard error already: releasing it is all that is left to do, and
-    // the status is always the internal failure's.
-    const InternalFailure failure = main_routine(start);
-  }
+  // The routine comes back only with an internal failure (a success ends in
+  // zund or in the exit of the failure report), whose report is on standard
+  // error already, and which owns nothing: the status is always the internal
+  // failure's.
+  (void)main_routine(start);
   platform::flush_standard_output();
   return INTERNAL_FAILURE_STATUS;
 }

@@ -2,21 +2,51 @@
 
 #include <cstddef>
 #include <expected>
-#include <string>
 #include <string_view>
 
+#include "launcher/utf8_lossy.hpp"
 #include "platform/system.hpp"
+#include "runtime/bounded_text.hpp"
 #include "runtime/decimal.hpp"
 #include "runtime/error.hpp"
 #include "runtime/internal_failure.hpp"
 
 namespace zund {
 
-inline constexpr std::size_t OS_MESSAGE_BUFFER_SIZE = platform::ERROR_MESSAGE_BUFFER_SIZE;
+inline constexpr std::string_view OS_ERROR_NUMBER_PREFIX{" (os error "};
+inline constexpr std::string_view OS_ERROR_NUMBER_SUFFIX{")"};
+// The decimal digits of the widest errno value, -2147483648, with its sign.
+inline constexpr std::size_t OS_ERROR_NUMBER_LIMIT = 11;
+
+// The C library's message for an errno value, as valid UTF-8: a copy of its
+// own, on the caller's stack. The message buffer holds at most
+// OS_MESSAGE_BUFFER_SIZE - 1 bytes before its zero, and the repair makes at
+// most LOSSY_GROWTH bytes of each.
+class OsErrorMessage {
+ public:
+  static constexpr std::size_t CAPACITY = LOSSY_GROWTH * (platform::OS_MESSAGE_BUFFER_SIZE - 1);
+
+  std::string_view view() const noexcept { return {bytes_, length_}; }
+
+ private:
+  friend std::expected<OsErrorMessage, InternalFailure> os_error_message(int code) noexcept;
+
+  std::size_t length_ = 0;
+  // Left uninitialised on purpose: only the bytes below length_ are read.
+  char bytes_[CAPACITY];
+};
+
+// The longest error text there is: a fixed text, or an OS error's message
+// with its number.
+inline constexpr std::size_t ERROR_TEXT_LIMIT = [] {
+  const std::size_t os_error =
+      OsErrorMessage::CAPACITY + OS_ERROR_NUMBER_PREFIX.size() + OS_ERROR_NUMBER_LIMIT + OS_ERROR_NUMBER_SUFFIX.size();
+  return os_error > ERROR_FIXED_TEXT_LIMIT ? os_error : ERROR_FIXED_TEXT_LIMIT;
+}();
 
 // The C library's message for an errno value, in its default locale (the
-// launcher sets none), as valid UTF-8.
-[[nodiscard]] std::expected<std::string, InternalFailure> os_error_message(int code);
+// launcher sets none).
+[[nodiscard]] std::expected<OsErrorMessage, InternalFailure> os_error_message(int code) noexcept;
 
 // Hands the display form of `error` to `sink` piece by piece, and stops at the
 // first piece the sink refuses. `sink` takes a std::string_view and returns
@@ -25,16 +55,23 @@ template <class Sink>
 [[nodiscard]] std::expected<void, InternalFailure> write_error_text(Error error, Sink&& sink) {
   if (!error.is_os()) return sink(error.text());
   {
-    auto message = os_error_message(error.os_code());
-    if (!message) return std::unexpected(std::move(message.error()));
-    if (auto written = sink(std::string_view{*message}); !written) return written;
+    const auto message = os_error_message(error.os_code());
+    if (!message) return std::unexpected(message.error());
+    if (auto written = sink(message->view()); !written) return written;
   }
-  if (auto written = sink(std::string_view{" (os error "}); !written) return written;
+  if (auto written = sink(OS_ERROR_NUMBER_PREFIX); !written) return written;
   if (auto written = sink(DecimalDigits{error.os_code()}.view()); !written) return written;
-  return sink(std::string_view{")"});
+  return sink(OS_ERROR_NUMBER_SUFFIX);
 }
 
-// The error text as one string, for messages that are built before they are shown.
-[[nodiscard]] std::expected<std::string, InternalFailure> error_text(Error error);
+// Appends the error text to `text`, for messages that are built before they
+// are shown; a text with room for ERROR_TEXT_LIMIT more bytes takes any.
+template <std::size_t Capacity>
+[[nodiscard]] std::expected<void, InternalFailure> append_error_text(BoundedText<Capacity>& text, Error error) {
+  return write_error_text(error, [&text](std::string_view piece) -> std::expected<void, InternalFailure> {
+    text.append(piece);
+    return {};
+  });
+}
 
 }  // namespace zund

@@ -1,11 +1,11 @@
 #include "launcher/failure_report.hpp"
 
 #include <cerrno>
-#include <string>
 
 #include "launcher/error_text.hpp"
 #include "launcher/launcher.hpp"
 #include "platform/system.hpp"
+#include "runtime/bounded_text.hpp"
 
 namespace zund {
 
@@ -21,12 +21,25 @@ std::expected<void, Error> stderr_write_all(std::string_view piece) { return std
 
 namespace {
 
+constexpr std::string_view PRINTING_FAILURE_WORDS{"failed printing to "};
+constexpr std::string_view STDERR_NAME{"stderr"};
+constexpr std::string_view PRINTING_FAILURE_PREFIX = JOINED_TEXT<PRINTING_FAILURE_WORDS, STDERR_NAME>;
+constexpr std::string_view PRINTING_FAILURE_SEPARATOR{": "};
+
+// "failed printing to stderr: " and the error text of the refusal, on this
+// frame: the failure may be that there is no memory left.
+[[gnu::cold, gnu::noinline]] InternalFailure raise_printing_failure(Error refusal) {
+  BoundedText<PRINTING_FAILURE_PREFIX.size() + PRINTING_FAILURE_SEPARATOR.size() + ERROR_TEXT_LIMIT> message;
+  message.append(PRINTING_FAILURE_PREFIX);
+  message.append(PRINTING_FAILURE_SEPARATOR);
+  if (auto appended = append_error_text(message, refusal); !appended) return appended.error();
+  return raise_internal_failure(RaisePlace::here(), message.view());
+}
+
 std::expected<void, InternalFailure> write_piece(std::string_view piece) {
   const auto written = stderr_write_all(piece);
   if (written) return {};
-  auto text = error_text(written.error());
-  if (!text) return std::unexpected(std::move(text.error()));
-  return std::unexpected(raise_internal_failure(RaisePlace::here(), "failed printing to stderr: " + *text));
+  return std::unexpected(raise_printing_failure(written.error()));
 }
 
 // Each piece is written before the next one is produced, so nothing of the
@@ -43,7 +56,7 @@ std::expected<void, InternalFailure> write_failure_line(Error error) {
 
 InternalFailure report_launch_failure(Error error) {
   auto written = write_failure_line(error);
-  if (!written) return std::move(written.error());
+  if (!written) return written.error();
   platform::exit_process(LAUNCH_FAILURE_STATUS);
 }
 

@@ -6,10 +6,13 @@
 #include "runtime/descriptor_output.hpp"
 #include "runtime/error.hpp"
 #include "runtime/internal_failure.hpp"
+#include "runtime/joined_text.hpp"
+#include "runtime/process_name.hpp"
 
 namespace zund {
 
-inline constexpr std::string_view LAUNCH_FAILURE_PREFIX{"zund-cli: failed to launch "};
+inline constexpr std::string_view LAUNCH_FAILURE_WORDS{": failed to launch "};
+inline constexpr std::string_view LAUNCH_FAILURE_PREFIX = JOINED_TEXT<PROCESS_NAME, LAUNCH_FAILURE_WORDS>;
 inline constexpr int LAUNCH_FAILURE_STATUS = 126;
 
 // Writes one piece to descriptor 2 completely before returning. A closed
@@ -20,7 +23,8 @@ inline constexpr int LAUNCH_FAILURE_STATUS = 126;
 // Writes "zund-cli: failed to launch zund: <error text>" and a line feed to
 // standard error, piece by piece, and exits with LAUNCH_FAILURE_STATUS. It
 // returns only when a piece could not be written, with the internal failure
-// that this raised.
+// that this raised. Nothing on the way asks for memory: every text is built
+// on the stack.
 InternalFailure report_launch_failure(Error error);
 
 }  // namespace zund

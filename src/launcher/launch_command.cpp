@@ -5,7 +5,9 @@ namespace zund {
 [[gnu::hot]] LaunchCommand::LaunchCommand(PathBuffer& program, std::size_t expected_arguments) {
   program.push_back('\0');
   program_ = program.data();
-  arguments_.reserve(expected_arguments + 2);
+  // The free entry, the program, the arguments and the null pointer.
+  arguments_.reserve(expected_arguments + 3);
+  arguments_.push_back(nullptr);
   arguments_.push_back(program_);
   arguments_.push_back(nullptr);
 }

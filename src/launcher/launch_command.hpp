@@ -22,8 +22,10 @@ class LaunchCommand {
   LaunchCommand& operator=(const LaunchCommand&) = delete;
 
   const char* program() const noexcept { return program_; }
-  // Element 0 is the program path; the last element is a null pointer.
-  char* const* argument_vector() const noexcept { return arguments_.data(); }
+  // Element 0 is the program path; the last element is a null pointer. The
+  // entry before element 0 is kept free for the exec (platform::execute).
+  char* const* argument_vector() const noexcept { return arguments_.data() + 1; }
+  char** argument_vector() noexcept { return arguments_.data() + 1; }
 
  private:
   LaunchCommand(PathBuffer& program, std::size_t expected_arguments);

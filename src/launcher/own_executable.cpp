@@ -7,14 +7,14 @@
 namespace zund {
 
 [[gnu::hot]] std::expected<void, Error> locate_own_executable(PathBuffer& path) {
-  auto read = read_link_target(OWN_EXECUTABLE_LINK, path);
+  auto read = read_whole_link(OWN_EXECUTABLE_LINK, path);
   // Without /proc the link itself is missing; say that instead of a bare
   // "No such file or directory", which would seem to be about zund.
   if (!read && read.error() == Error::os(ENOENT)) return std::unexpected(PROC_MISSING_ERROR);
   return read;
 }
 
-[[gnu::hot]] std::expected<void, Error> read_link_target(const char* link_name, PathBuffer& target) {
+[[gnu::hot]] std::expected<void, Error> read_whole_link(const char* link_name, PathBuffer& target) {
   // The first read goes into the LINK_BUFFER_INITIAL_CAPACITY bytes that the
   // buffer holds in place; only a target that fills them takes more room.
   target.set_size(0);
@@ -26,8 +26,10 @@ namespace zund {
       return {};
     }
     // readlink cuts a long target off silently, so a full buffer may hold
-    // only part of it: read the whole target again into one twice as large.
-    target.reserve(target.capacity() * 2);
+    // only part of it: read the whole target again into a larger one. The
+    // kernel makes no target longer than LINK_TARGET_LIMIT, so one step
+    // there is enough; beyond it, in case, each step doubles.
+    target.reserve(target.capacity() < LINK_TARGET_LIMIT ? LINK_TARGET_LIMIT : target.capacity() * 2);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <expected>
 
 #include "launcher/path_buffer.hpp"
@@ -8,6 +9,11 @@
 namespace zund {
 
 inline constexpr char OWN_EXECUTABLE_LINK[] = "/proc/self/exe";
+// Room for the longest target readlink gives on Linux with its terminating
+// zero (PATH_MAX): a symbolic link holds less, and the kernel writes the
+// path of a /proc link into a buffer of this size.
+inline constexpr std::size_t LINK_TARGET_LIMIT = 4096;
+
 inline constexpr Error PROC_MISSING_ERROR = Error::message("no /proc/self/exe available. Is /proc mounted?");
 
 // Puts into `path` the absolute path of the running executable as the kernel
@@ -16,6 +22,6 @@ inline constexpr Error PROC_MISSING_ERROR = Error::message("no /proc/self/exe av
 
 // Puts into `target` the exact bytes of a link's target, however long; on
 // failure `target` holds nothing.
-[[nodiscard]] std::expected<void, Error> read_link_target(const char* link_name, PathBuffer& target);
+[[nodiscard]] std::expected<void, Error> read_whole_link(const char* link_name, PathBuffer& target);
 
 }  // namespace zund

@@ -4,7 +4,7 @@
 
 namespace zund {
 
-[[gnu::hot]] Error replace_process(const LaunchCommand& command, char** environment) {
+[[gnu::hot]] Error replace_process(LaunchCommand& command, char** environment) {
   // The launcher ignores SIGPIPE so that a standard error without a reader
   // shows up as EPIPE in its own reports; an ignored disposition survives
   // exec, and the launched program must not inherit it. The default comes

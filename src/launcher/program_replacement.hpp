@@ -7,6 +7,6 @@ namespace zund {
 
 // Becomes the program of `command`, under `environment`, the environment the
 // process received. Returns only when that cannot be done, with the reason.
-Error replace_process(const LaunchCommand& command, char** environment);
+Error replace_process(LaunchCommand& command, char** environment);
 
 }  // namespace zund

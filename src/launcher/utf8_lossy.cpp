@@ -1,19 +1,15 @@
 #include "launcher/utf8_lossy.hpp"
 
-#include <cstddef>
-
 namespace zund {
 
 namespace {
-
-constexpr std::string_view REPLACEMENT_CHARACTER{"\xEF\xBF\xBD"};
 
 // The well-formed sequences: how many continuation bytes follow a lead byte,
 // and the range that the first of them must fall in (the later ones are
 // always 80..BF). The narrowed first ranges are what rule out overlong forms,
 // surrogates and code points above U+10FFFF.
 struct SequenceShape {
-  std::size_t continuations;
+  unsigned char continuations;
   unsigned char first_low;
   unsigned char first_high;
 };
@@ -31,38 +27,34 @@ constexpr SequenceShape shape_after(unsigned char lead) noexcept {
 
 }  // namespace
 
-std::string to_utf8_lossy(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
+std::string_view to_utf8_lossy(std::string_view bytes, std::span<char> room) noexcept {
+  char* out = room.data();
   std::size_t at = 0;
   while (at < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[at]);
-    if (lead < 0x80) {
-      text.push_back(static_cast<char>(lead));
-      ++at;
-      continue;
-    }
-    const SequenceShape shape = shape_after(lead);
-    std::size_t end = at + 1;
-    std::size_t accepted = 0;
-    while (accepted < shape.continuations && end < bytes.size()) {
-      const auto next = static_cast<unsigned char>(bytes[end]);
+    const std::size_t begin = at;
+    const auto lead = static_cast<unsigned char>(bytes[at++]);
+    // ASCII is a sequence of one byte, with no continuation to look for.
+    const SequenceShape shape = lead < 0x80 ? SequenceShape{0, 0, 0} : shape_after(lead);
+    unsigned accepted = 0;
+    while (accepted < shape.continuations && at < bytes.size()) {
+      const auto next = static_cast<unsigned char>(bytes[at]);
       const unsigned char low = accepted == 0 ? shape.first_low : 0x80;
       const unsigned char high = accepted == 0 ? shape.first_high : 0xBF;
       if (next < low || next > high) break;
       ++accepted;
-      ++end;
+      ++at;
     }
-    if (shape.continuations != 0 && accepted == shape.continuations) {
-      text.append(bytes.substr(at, end - at));
+    if (lead < 0x80 || (shape.continuations != 0 && accepted == shape.continuations)) {
+      for (std::size_t index = begin; index < at; ++index) *out++ = bytes[index];
     } else {
       // The maximal subpart ends where the sequence broke off; the byte that
       // broke it is scanned afresh.
-      text.append(REPLACEMENT_CHARACTER);
+      *out++ = '\xEF';
+      *out++ = '\xBF';
+      *out++ = '\xBD';
     }
-    at = end;
   }
-  return text;
+  return {room.data(), static_cast<std::size_t>(out - room.data())};
 }
 
 }  // namespace zund

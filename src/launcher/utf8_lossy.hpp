@@ -1,12 +1,19 @@
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace zund {
 
-// Valid UTF-8 comes back unchanged; each maximal subpart of an ill-formed
+// The most bytes of text that one byte of input can become: a byte alone in
+// its maximal subpart becomes the three bytes of U+FFFD.
+inline constexpr std::size_t LOSSY_GROWTH = 3;
+
+// Writes `bytes` into `room`, which holds at least LOSSY_GROWTH bytes for
+// each of them, as valid UTF-8, and gives the part of `room` written: valid
+// UTF-8 comes through unchanged, and each maximal subpart of an ill-formed
 // sequence becomes one U+FFFD, as the Unicode Standard recommends.
-std::string to_utf8_lossy(std::string_view bytes);
+std::string_view to_utf8_lossy(std::string_view bytes, std::span<char> room) noexcept;
 
 }  // namespace zund

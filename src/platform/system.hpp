@@ -34,12 +34,15 @@ SystemResult current_thread_id() noexcept;
 
 // Replaces the process image with `program`, which holds a "/", under
 // `environment`. A file the kernel refuses as not executable (ENOEXEC) is
-// handed to /bin/sh, as execvp does. Returns only on failure.
-SystemResult execute(const char* program, char* const* argument_vector, char** environment) noexcept;
+// handed to /bin/sh, as execvp does. argument_vector[0] is `program`, and the
+// entry before it is the call's to write: the shell's vector is then the same
+// one with the shell's name in front, and needs no memory. Returns only on
+// failure.
+SystemResult execute(const char* program, char** argument_vector, char** environment) noexcept;
 
 // Every text that fill_error_message gives fits a buffer of this size, its
 // terminating zero included.
-inline constexpr std::size_t ERROR_MESSAGE_BUFFER_SIZE = 128;
+inline constexpr std::size_t OS_MESSAGE_BUFFER_SIZE = 128;
 
 // Fills `buffer` with the C library's text for an errno value in its default
 // locale, as XSI strerror_r gives it: returns 0 or a positive error number
@@ -53,20 +56,19 @@ int fill_error_message(int code, char* buffer, std::size_t size) noexcept;
 const char* invocation_path(char** environment) noexcept;
 
 // A block of `size` bytes aligned to `alignment` (a power of two no larger
-// than a page), or null when there is no memory for it.
+// than a page), or null when there is no memory for it. It is released with
+// the same size it was asked for.
 void* allocate(std::size_t size, std::size_t alignment) noexcept;
-void release(void* block) noexcept;
+void release(void* block, std::size_t size) noexcept;
 
 // Buffered bytes of the C library's standard output, if it has any.
 void flush_standard_output() noexcept;
 
 [[noreturn]] void exit_process(int status) noexcept;
 
-// Supplied by the program above this floor, as main is: the ends that the
+// Supplied by the program above this floor, as main is: the end that the
 // standard library's own failure hooks take where no C++ runtime library is
-// linked. The one ends with the memory-exhaustion report, the other with the
-// internal-failure report and its status.
-[[noreturn]] void end_for_memory_exhaustion(std::size_t size) noexcept;
+// linked, with the internal-failure report and its status.
 [[noreturn]] void end_for_internal_failure(const char* what) noexcept;
 // Ends the process by SIGABRT, whatever disposition or mask it inherited.
 [[noreturn]] void abort_process() noexcept;

@@ -1,25 +1,41 @@
 #pragma once
 
-#include <charconv>
 #include <concepts>
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
 
 namespace zund {
 
 // Decimal digits of an integer, minus sign first when negative, formed on
-// the stack so that the memory-exhaustion report can use it too.
+// the stack so that the failure reports need no memory. One plain loop for
+// every integer type: the standard library's conversion carries a table of
+// digit pairs per type, more bytes than the reports that use it.
 class DecimalDigits {
  public:
   template <std::integral Integer>
-  explicit DecimalDigits(Integer value) noexcept
-      : length_{static_cast<std::size_t>(std::to_chars(digits_, digits_ + sizeof digits_, value).ptr - digits_)} {}
+  explicit DecimalDigits(Integer value) noexcept : DecimalDigits{magnitude(value), is_negative(value)} {}
 
-  std::string_view view() const noexcept { return {digits_, length_}; }
+  std::string_view view() const noexcept { return {digits_ + begin_, sizeof digits_ - begin_}; }
 
  private:
-  char digits_[24];
-  std::size_t length_;
+  DecimalDigits(unsigned long long magnitude, bool negative) noexcept;
+
+  template <std::integral Integer>
+  static constexpr bool is_negative(Integer value) noexcept {
+    if constexpr (std::is_signed_v<Integer>) return value < 0;
+    return false;
+  }
+  // Taken modulo 2^64, so that the most negative value has one too.
+  template <std::integral Integer>
+  static constexpr unsigned long long magnitude(Integer value) noexcept {
+    const auto bits = static_cast<unsigned long long>(value);
+    return is_negative(value) ? 0ULL - bits : bits;
+  }
+
+  // 20 digits of 2^64 - 1, or a sign and 19 of -2^63.
+  char digits_[20];
+  std::size_t begin_;
 };
 
 }  // namespace zund

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace zund {
+
+// The longest fixed text an error may carry. With it, the display form of
+// every error has a bound known while the program is compiled, and a report
+// that shows one fits a buffer on the stack.
+inline constexpr std::size_t ERROR_FIXED_TEXT_LIMIT = 96;
 
 // What a failed step hands back: either the errno of a system call or a
 // fixed text that lives as long as the process. It owns nothing, so it is
@@ -10,7 +16,12 @@ namespace zund {
 class [[nodiscard]] Error {
  public:
   static constexpr Error os(int code) noexcept { return Error{code, nullptr}; }
-  static constexpr Error message(const char* text) noexcept { return Error{0, text}; }
+  // A text written into the program: a literal, whose length is checked here.
+  template <std::size_t Size>
+  static constexpr Error message(const char (&text)[Size]) noexcept {
+    static_assert(Size - 1 <= ERROR_FIXED_TEXT_LIMIT, "a fixed error text must stay within ERROR_FIXED_TEXT_LIMIT");
+    return Error{0, text};
+  }
   // From a failed call's answer, which the platform gives as the negated errno.
   static constexpr Error os_from_result(long failed) noexcept { return os(static_cast<int>(-failed)); }
 

@@ -32,13 +32,13 @@ void write_report(std::string_view message, const RaisePlace& where) noexcept {
 
 }  // namespace
 
-InternalFailure raise_internal_failure(RaisePlace where, std::string message) noexcept {
+InternalFailure raise_internal_failure(RaisePlace where, std::string_view message) noexcept {
   write_report(message, where);
-  return InternalFailure{std::move(message)};
+  return InternalFailure{where};
 }
 
 void platform::end_for_internal_failure(const char* what) noexcept {
-  { const InternalFailure failure = raise_internal_failure(RaisePlace::here(), what); }
+  (void)raise_internal_failure(RaisePlace::here(), what);
   platform::exit_process(INTERNAL_FAILURE_STATUS);
 }
 

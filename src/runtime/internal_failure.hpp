@@ -1,24 +1,11 @@
 #pragma once
 
 #include <source_location>
-#include <string>
-#include <utility>
+#include <string_view>
 
 namespace zund {
 
 inline constexpr int INTERNAL_FAILURE_STATUS = 101;
-
-// Where the launcher cannot go on. It is handed back up to the process entry
-// as a value, so that every frame on the way releases what it owns, and the
-// entry ends the process with INTERNAL_FAILURE_STATUS.
-class [[nodiscard]] InternalFailure {
- public:
-  explicit InternalFailure(std::string message) noexcept : message_{std::move(message)} {}
-  const std::string& message() const noexcept { return message_; }
-
- private:
-  std::string message_;
-};
 
 // Where a failure was raised: RaisePlace::here(), written at the raise, takes
 // it from std::source_location while the program is compiled. A
@@ -34,9 +21,23 @@ struct RaisePlace {
   }
 };
 
+// Where the launcher cannot go on. It is handed back up to the process entry
+// as a value, so that every frame on the way releases what it owns, and the
+// entry ends the process with INTERNAL_FAILURE_STATUS. Its report is written
+// when it is raised, so it carries only the place of the raise: it owns
+// nothing, and handing it on can never fail.
+class [[nodiscard]] InternalFailure {
+ public:
+  explicit constexpr InternalFailure(RaisePlace where) noexcept : where_{where} {}
+  constexpr RaisePlace where() const noexcept { return where_; }
+
+ private:
+  RaisePlace where_;
+};
+
 // Writes the report to descriptor 2 (an empty line; the thread, its kernel
 // id and the place of the raise; the message), ignoring write errors, and
 // gives the failure to hand back.
-InternalFailure raise_internal_failure(RaisePlace where, std::string message) noexcept;
+InternalFailure raise_internal_failure(RaisePlace where, std::string_view message) noexcept;
 
 }  // namespace zund

@@ -18,8 +18,6 @@ void report_memory_exhaustion(std::size_t size) noexcept {
   platform::abort_process();
 }
 
-void platform::end_for_memory_exhaustion(std::size_t size) noexcept { report_memory_exhaustion(size); }
-
 }  // namespace zund
 
 // Every allocation of the program comes here. Running out of memory is not a
@@ -37,7 +35,7 @@ void* allocate(std::size_t size, std::align_val_t alignment) noexcept {
   return allocate(size, static_cast<std::size_t>(alignment));
 }
 
-void release(void* block) noexcept { zund::platform::release(block); }
+void release(void* block, std::size_t size) noexcept { zund::platform::release(block, size); }
 
 }  // namespace
 
@@ -54,15 +52,17 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
   return allocate(size, alignment);
 }
 
-void operator delete(void* block) noexcept { release(block); }
-void operator delete[](void* block) noexcept { release(block); }
-void operator delete(void* block, std::size_t) noexcept { release(block); }
-void operator delete[](void* block, std::size_t) noexcept { release(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { release(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { release(block); }
-void operator delete(void* block, std::align_val_t) noexcept { release(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { release(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { release(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { release(block); }
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { release(block); }
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { release(block); }
+// Only the sized forms: a block is given back with the size it was asked for,
+// so that the release platform, whose every block is a mapping of its own,
+// needs no header to find the length to unmap. The forms without a size are
+// defined by the platform over the C library, whose heap knows every block's
+// size; the release platform has none, so that a caller of one there fails
+// the link instead of leaking. GCC asks for both kinds in one file; here
+// they are in two on purpose.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wsized-deallocation"
+#endif
+void operator delete(void* block, std::size_t size) noexcept { release(block, size); }
+void operator delete[](void* block, std::size_t size) noexcept { release(block, size); }
+void operator delete(void* block, std::size_t size, std::align_val_t) noexcept { release(block, size); }
+void operator delete[](void* block, std::size_t size, std::align_val_t) noexcept { release(block, size); }

@@ -10,11 +10,11 @@ namespace zund {
 
 // A growable array whose first `InlineCapacity` elements live inside the
 // object itself, so that one on the stack costs no allocation while it stays
-// that small; past that it moves to one block from operator new that doubles
-// as it grows. A launch needs a few hundred bytes of path and a handful of
-// argument pointers, and a fresh page of memory costs more than the whole of
-// the rest of the launch. It holds plain values only, is neither copied nor
-// moved (its elements may live inside it), and leaves unused room untouched.
+// that small; past that it moves to one block from operator new. A launch
+// needs a few hundred bytes of path and a handful of argument pointers, and
+// a fresh page of memory costs more than the whole of the rest of the
+// launch. It holds plain values only, is neither copied nor moved (its
+// elements may live inside it), and leaves unused room untouched.
 template <class Element, std::size_t InlineCapacity>
 requires std::is_trivially_copyable_v<Element>
 class SmallVector {
@@ -34,18 +34,20 @@ class SmallVector {
   Element& operator[](std::size_t index) noexcept { return elements_[index]; }
   const Element& operator[](std::size_t index) const noexcept { return elements_[index]; }
 
-  // Room for at least `wanted` elements: the capacity doubles until it fits.
+  // Room for exactly `wanted` elements, for a caller that knows how many
+  // will come: no more memory than that.
   void reserve(std::size_t wanted) {
     if (wanted > capacity_) grow(wanted);
   }
 
+  // Past the capacity these double it, for a count nobody knew up front.
   void push_back(Element element) {
-    if (size_ == capacity_) grow(size_ + 1);
+    if (size_ == capacity_) grow_doubling(size_ + 1);
     elements_[size_++] = element;
   }
 
   void append(const Element* elements, std::size_t count) {
-    if (count > capacity_ - size_) grow(count > SIZE_MAX - size_ ? SIZE_MAX : size_ + count);
+    if (count > capacity_ - size_) grow_doubling(count > SIZE_MAX - size_ ? SIZE_MAX : size_ + count);
     if (count != 0) std::memcpy(elements_ + size_, elements, count * sizeof(Element));
     size_ += count;
   }
@@ -57,24 +59,29 @@ class SmallVector {
  private:
   static constexpr std::size_t MAX_ELEMENTS = SIZE_MAX / sizeof(Element);
 
+  // The capacity doubled until `wanted` fits, or `wanted` itself where
+  // doubling would pass what the address space holds.
+  [[gnu::cold, gnu::noinline]] void grow_doubling(std::size_t wanted) {
+    std::size_t grown = capacity_;
+    while (grown < wanted && grown <= MAX_ELEMENTS / 2) grown *= 2;
+    grow(grown < wanted ? wanted : grown);
+  }
+
   // Out of line and apart from the rest: a launch of ordinary size never
   // grows, and its code then stays small. A size the address space cannot
   // hold is asked for as SIZE_MAX bytes, so that it fails where every
   // allocation fails, in operator new.
-  [[gnu::cold, gnu::noinline]] void grow(std::size_t wanted) {
-    std::size_t grown = capacity_;
-    while (grown < wanted && grown <= MAX_ELEMENTS / 2) grown *= 2;
-    if (grown < wanted) grown = wanted;
-    const std::size_t bytes = grown > MAX_ELEMENTS ? SIZE_MAX : grown * sizeof(Element);
+  [[gnu::cold, gnu::noinline]] void grow(std::size_t capacity) {
+    const std::size_t bytes = capacity > MAX_ELEMENTS ? SIZE_MAX : capacity * sizeof(Element);
     auto* block = static_cast<Element*>(::operator new(bytes));
     if (size_ != 0) std::memcpy(block, elements_, size_ * sizeof(Element));
     release_block();
     elements_ = block;
-    capacity_ = grown;
+    capacity_ = capacity;
   }
 
   void release_block() noexcept {
-    if (elements_ != inline_elements_) ::operator delete(elements_);
+    if (elements_ != inline_elements_) ::operator delete(elements_, capacity_ * sizeof(Element));
   }
 
   Element* elements_ = inline_elements_;

@@ -93,11 +93,15 @@ def test_zund_is_the_same_process(sandbox):
     assert int(sandbox.record().status["PPid"]) == os.getpid()
 
 
-def test_a_script_without_interpreter_line_runs_under_the_shell(lone_launcher):
+# The shell's vector is the launch's own with /bin/sh in front: in place, and
+# in the block of a vector too long for that.
+@pytest.mark.parametrize("arguments", [["a b", "c"], [f"argument {index}" for index in range(40)]],
+                         ids=["two arguments", "forty arguments"])
+def test_a_script_without_interpreter_line_runs_under_the_shell(lone_launcher, arguments):
     with open(lone_launcher.sibling, "w") as script:
-        script.write('printf "%s|" "$@" > "$(dirname "$0")/out"\n')
+        script.write('printf "%s|" "$0" "$@" > "$(dirname "$0")/out"\n')
     os.chmod(lone_launcher.sibling, 0o755)
-    result = lone_launcher.run(["a b", "c"])
+    result = lone_launcher.run(arguments)
     assert (result.returncode, result.stderr) == (0, b"")
     with open(lone_launcher.path("out"), "rb") as out:
-        assert out.read() == b"a b|c|"
+        assert out.read() == "".join(f"{entry}|" for entry in [lone_launcher.sibling, *arguments]).encode()

@@ -35,10 +35,10 @@ def sandbox_at_length(request, tmp_path):
     return sandbox
 
 
-# Around each doubling of the buffer, and far beyond the first one.
-@pytest.mark.parametrize("sandbox_at_length", [255, 256, 511, 512, 1000, 4000], indirect=True,
+# Around the first buffer's size, and up to the longest path the kernel gives.
+@pytest.mark.parametrize("sandbox_at_length", [255, 256, 511, 1000, 4000], indirect=True,
                          ids=lambda length: f"{length} bytes")
-def test_a_full_buffer_is_read_again_twice_as_large_until_the_path_fits(sandbox_at_length):
+def test_a_full_buffer_is_read_again_once_with_room_for_the_longest_link(sandbox_at_length):
     sandbox = sandbox_at_length
     length = len(sandbox.launcher)
     log = sandbox.path("strace.log")
@@ -52,9 +52,10 @@ def test_a_full_buffer_is_read_again_twice_as_large_until_the_path_fits(sandbox_
              for size in re.findall(r", (\d+)$", arguments)]
     # A static C library, or a sanitizer runtime, reads the link before main.
     reads = reads[startup_count(READLINK):]
-    sizes = [FIRST_BUFFER]
-    while sizes[-1] <= length:
-        sizes.append(sizes[-1] * 2)
+    # Past the first buffer, one read with room for any link target the
+    # kernel makes (PATH_MAX): no growing step by step, and no more memory
+    # than one page.
+    sizes = [FIRST_BUFFER] if length < FIRST_BUFFER else [FIRST_BUFFER, 4096]
     # A read that fills the buffer may have been cut off; one that does not is the whole path.
     assert reads == [(size, size) for size in sizes[:-1]] + [(sizes[-1], length)]
 

@@ -26,14 +26,15 @@ def readelf(*options, program=LAUNCHER):
                           text=True).stdout
 
 
-def program_headers(program=LAUNCHER):
-    """(type, flags) of every program header."""
+def program_headers(program=LAUNCHER, with_file_size=False):
+    """(type, flags) of every program header, or (type, flags, bytes in the file) with `with_file_size`."""
     headers = []
     for line in readelf("-l", program=program).splitlines():
-        match = re.match(r"\s+([A-Z_]+)\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+"
+        match = re.match(r"\s+([A-Z_]+)\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+(0x[0-9a-f]+)\s+0x[0-9a-f]+\s+"
                          r"([RWE ]+?)\s+0x[0-9a-f]+$", line)
         if match:
-            headers.append((match.group(1), match.group(2).replace(" ", "")))
+            kind, flags = match.group(1), match.group(3).replace(" ", "")
+            headers.append((kind, flags, int(match.group(2), 16)) if with_file_size else (kind, flags))
     assert headers, "readelf showed no program headers"
     return headers
 
@@ -49,6 +50,18 @@ def test_one_read_and_execute_segment_and_nothing_writable():
     headers = program_headers()
     assert [flags for kind, flags in headers if kind == "LOAD"] == ["RE"]
     assert not [kind for kind, flags in headers if "W" in flags and kind != "GNU_STACK"], headers
+
+
+# At the first fault the kernel maps every page of the segment that is in the
+# page cache, and unmaps them all at the exec of zund: each page of the file
+# costs every launch, whether its code runs or not.
+LOADED_LIMIT = 12 * 1024
+
+
+@only_bare
+def test_the_one_segment_loads_at_most_12_kib():
+    loaded = [size for kind, _, size in program_headers(with_file_size=True) if kind == "LOAD"]
+    assert sum(loaded) <= LOADED_LIMIT, f"{sum(loaded):,} bytes loaded"
 
 
 @only_bare

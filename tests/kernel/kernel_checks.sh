@@ -146,6 +146,22 @@ else
   pass "write EIO on the failure line gives 101"
 fi
 
+# The last resort of an abort: with SIGABRT ignored by the caller and the call
+# that would set it back refused, the release binary still ends by a signal,
+# its illegal instruction's SIGILL (132). Over a C library the end is the C
+# library's own.
+if [ -z "$startup" ]; then
+  run sh -c 'trap "" ABRT; exec strace -qq -o "$1" -e inject=ppoll:error=EFAULT -e inject=rt_sigaction:error=EPERM "$0" arg' \
+    $launcher $log
+  # The shell in between says "Illegal instruction" itself; the trace says
+  # what ended the launcher.
+  if [ "$status" -ne 132 ] || ! grep -q '^+++ killed by SIGILL' $log; then
+    fail "an abort that cannot raise SIGABRT ends by SIGILL" "status $status; $(tail -n 1 $log)"
+  else
+    pass "an abort that cannot raise SIGABRT ends by SIGILL"
+  fi
+fi
+
 umount /proc
 run $launcher arg
 mount -t proc proc /proc

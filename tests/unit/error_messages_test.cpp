@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/error_text.hpp"
 #include "platform/hosted/xsi_strerror.hpp"
+#include "platform/system.hpp"
 
 namespace zund::platform::bare {
 namespace {

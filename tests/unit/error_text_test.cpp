@@ -10,9 +10,9 @@ namespace zund {
 namespace {
 
 std::string text_of(Error error) {
-  auto text = error_text(error);
-  EXPECT_TRUE(text.has_value());
-  return text ? *text : std::string{};
+  BoundedText<ERROR_TEXT_LIMIT> text;
+  EXPECT_TRUE(append_error_text(text, error).has_value());
+  return std::string{text.view()};
 }
 
 TEST(ErrorText, OsErrorCarriesTheMessageAndTheNumber) {
@@ -32,16 +32,27 @@ TEST(ErrorText, UnknownAndNegativeNumbersKeepTheirSign) {
   EXPECT_EQ(text_of(Error::os(INT32_MIN)), "Unknown error -2147483648 (os error -2147483648)");
 }
 
+// The message is repaired into a copy of bounded size: the worst input, every
+// byte of a full message buffer on its own, must fit, and the longest error
+// text with it.
+TEST(ErrorText, TheWorstRepairFitsItsBound) {
+  const std::string worst(platform::OS_MESSAGE_BUFFER_SIZE - 1, '\xFF');
+  char room[OsErrorMessage::CAPACITY];
+  EXPECT_EQ(to_utf8_lossy(worst, room).size(), sizeof room);
+  EXPECT_GE(ERROR_TEXT_LIMIT, sizeof room + std::string_view{" (os error -2147483648)"}.size());
+}
+
 TEST(WriteErrorText, HandsOverPiecesAndStopsAtTheFirstRefusal) {
   std::vector<std::string> pieces;
+  constexpr RaisePlace REFUSED = RaisePlace::here();
   const auto refuse_third = [&](std::string_view piece) -> std::expected<void, InternalFailure> {
-    if (pieces.size() == 2) return std::unexpected(InternalFailure{"refused"});
+    if (pieces.size() == 2) return std::unexpected(InternalFailure{REFUSED});
     pieces.emplace_back(piece);
     return {};
   };
   const auto written = write_error_text(Error::os(ENOENT), refuse_third);
   ASSERT_FALSE(written.has_value());
-  EXPECT_EQ(written.error().message(), "refused");
+  EXPECT_EQ(written.error().where().line, REFUSED.line) << "the sink's own failure comes back";
   EXPECT_EQ(pieces, (std::vector<std::string>{"No such file or directory", " (os error "}));
 }
 

@@ -21,7 +21,14 @@ void PrintTo(const LossyCase& c, std::ostream* out) { *out << c.what; }
 class ToUtf8Lossy : public testing::TestWithParam<LossyCase> {};
 
 TEST_P(ToUtf8Lossy, SubstitutesMaximalSubparts) {
-  EXPECT_EQ(to_utf8_lossy(GetParam().bytes), GetParam().text) << GetParam().what;
+  const std::string& bytes = GetParam().bytes;
+  // Exactly the room the bound promises, with a guard byte past it that must
+  // stay untouched.
+  std::string room(bytes.size() * LOSSY_GROWTH + 1, '\x5A');
+  const std::string_view text = to_utf8_lossy(bytes, {room.data(), room.size() - 1});
+  EXPECT_EQ(text, GetParam().text) << GetParam().what;
+  EXPECT_EQ(text.data(), room.data());
+  EXPECT_EQ(room.back(), '\x5A') << GetParam().what;
 }
 
 const std::string R = "\xEF\xBF\xBD";

@@ -1,23 +1,22 @@
 #include "platform/bare/error_messages.hpp"
 
 #include <cerrno>
-#include <charconv>
 
 namespace zund::platform::bare {
 
 namespace {
 
-// Copies as much as fits with room for the terminating zero; false if cut.
-bool copy_text(std::string_view text, char*& at, char* end) noexcept {
-  bool whole = true;
-  for (const char byte : text) {
-    if (at + 1 >= end) {
-      whole = false;
-      break;
-    }
-    *at++ = byte;
-  }
-  return whole;
+// The digits of `code` as the C library writes them, a sign first when it is
+// negative, at the end of `digits`.
+std::string_view decimal(int code, char (&digits)[11]) noexcept {
+  unsigned magnitude = code < 0 ? 0U - static_cast<unsigned>(code) : static_cast<unsigned>(code);
+  std::size_t begin = sizeof digits;
+  do {
+    digits[--begin] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (code < 0) digits[--begin] = '-';
+  return {digits + begin, sizeof digits - begin};
 }
 
 }  // namespace
@@ -25,17 +24,22 @@ bool copy_text(std::string_view text, char*& at, char* end) noexcept {
 int xsi_strerror(int code, char* buffer, std::size_t size) noexcept {
   const std::string_view known = known_error_message(code);
   if (size == 0) return known.empty() ? EINVAL : ERANGE;
-  char* at = buffer;
-  char* const end = buffer + size;
-  bool whole = false;
-  if (!known.empty()) {
-    whole = copy_text(known, at, end);
-  } else {
-    char digits[16];
-    const auto number = std::to_chars(digits, digits + sizeof digits, code);
-    (void)(copy_text(UNKNOWN_ERROR_PREFIX, at, end) && copy_text({digits, number.ptr}, at, end));
+  char digits[11];
+  const std::string_view pieces[] = {known.empty() ? UNKNOWN_ERROR_PREFIX : known,
+                                     known.empty() ? decimal(code, digits) : std::string_view{}};
+  // As much as fits with room for the terminating zero.
+  std::size_t at = 0;
+  bool whole = true;
+  for (const std::string_view piece : pieces) {
+    for (const char byte : piece) {
+      if (at + 1 == size) {
+        whole = false;
+        break;
+      }
+      buffer[at++] = byte;
+    }
   }
-  *at = '\0';
+  buffer[at] = '\0';
   // As the C library answers: an unknown number is EINVAL whether or not its
   // text was cut, a known text cut to fit is ERANGE.
   if (known.empty()) return EINVAL;

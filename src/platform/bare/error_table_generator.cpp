@@ -22,8 +22,8 @@ namespace {
 
 constexpr int FIRST_CHECKED = -5000;
 constexpr int LAST_CHECKED = 5000;
-// A text must fit with its zero byte.
-constexpr std::size_t MESSAGE_BUFFER_SIZE = zund::platform::ERROR_MESSAGE_BUFFER_SIZE;
+// A text must fit the message buffer with its zero byte.
+using zund::platform::OS_MESSAGE_BUFFER_SIZE;
 
 std::string text_of(int code, int& result) {
   char buffer[4096] = {};
@@ -60,9 +60,9 @@ int main() {
   for (const int code : codes) {
     int result = 0;
     const std::string text = text_of(code, result);
-    if (text.size() >= MESSAGE_BUFFER_SIZE) {
+    if (text.size() >= OS_MESSAGE_BUFFER_SIZE) {
       (void)std::fprintf(stderr, "error %d: its text (%zu bytes) does not fit %zu bytes\n", code, text.size(),
-                         MESSAGE_BUFFER_SIZE);
+                         OS_MESSAGE_BUFFER_SIZE);
       return 1;
     }
     // No text of its own: the release binary writes the unknown-number text.

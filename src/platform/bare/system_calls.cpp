@@ -2,6 +2,7 @@
 // Where the architectures differ in the call or its structure (poll against
 // ppoll, readlink against readlinkat, struct sigaction), the architecture's
 // own header gives it.
+#include "platform/arch/illegal_instruction.hpp"
 #include "platform/arch/system_call.hpp"
 #include "platform/bare/error_messages.hpp"
 #include "platform/system.hpp"
@@ -79,11 +80,11 @@ void abort_process() noexcept {
   (void)system_call(bare::SYS_RT_SIGPROCMASK, SIG_UNBLOCK, word(&abort_only), 0, sizeof abort_only);
   (void)system_call(bare::SYS_TGKILL, system_call(bare::SYS_GETPID), system_call(bare::SYS_GETTID), SIGABRT);
   // Still here: the disposition could not be set back (a seccomp filter that
-  // refuses rt_sigaction while the caller ignores SIGABRT, say). A trap
-  // instruction raises a fault signal that the kernel delivers even when it
-  // is ignored or blocked, by resetting it to its default first, so the
-  // process still ends by a signal and never looks like an exit.
-  __builtin_trap();
+  // refuses rt_sigaction while the caller ignores SIGABRT, say). An illegal
+  // instruction raises SIGILL, which the kernel delivers even when it is
+  // ignored or blocked, so the process still ends by a signal and never
+  // looks like an exit.
+  bare::execute_illegal_instruction();
 }
 
 }  // namespace zund::platform

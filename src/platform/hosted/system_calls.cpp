@@ -53,7 +53,7 @@ SystemResult write(int descriptor, const void* bytes, std::size_t length) noexce
 
 SystemResult current_thread_id() noexcept { return ::gettid(); }
 
-SystemResult execute(const char* program, char* const* argument_vector, char** environment) noexcept {
+SystemResult execute(const char* program, char** argument_vector, char** environment) noexcept {
   // execvp with the environment given: for a path with a "/", execve, then
   // the shell for a file the kernel cannot run.
   ::execvpe(program, argument_vector, environment);
