@@ -1,13 +1,11 @@
 #include "runtime/decimal.hpp"
 
+#include "platform/decimal.hpp"
+
 namespace zund {
 
-DecimalDigits::DecimalDigits(unsigned long long magnitude, bool negative) noexcept : begin_{sizeof digits_} {
-  do {
-    digits_[--begin_] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (negative) digits_[--begin_] = '-';
-}
+DecimalDigits::DecimalDigits(unsigned long magnitude, bool negative) noexcept
+    : begin_{
+          static_cast<std::size_t>(platform::write_decimal(magnitude, negative, digits_ + sizeof digits_) - digits_)} {}
 
 }  // namespace zund

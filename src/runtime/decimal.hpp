@@ -10,30 +10,37 @@ namespace zund {
 // Decimal digits of an integer, minus sign first when negative, formed on
 // the stack so that the failure reports need no memory. One plain loop for
 // every integer type: the standard library's conversion carries a table of
-// digit pairs per type, more bytes than the reports that use it.
+// digit pairs per type, more bytes than the reports that use it. The loop
+// divides machine words, which every number the reports print fits (errno
+// values, thread ids, source lines, sizes): a wider division is a call into
+// the compiler's runtime library on 32-bit processors, which the release
+// binary does not link.
 class DecimalDigits {
  public:
   template <std::integral Integer>
-  explicit DecimalDigits(Integer value) noexcept : DecimalDigits{magnitude(value), is_negative(value)} {}
+  requires(sizeof(Integer) <= sizeof(unsigned long)) explicit DecimalDigits(Integer value) noexcept
+      : DecimalDigits{magnitude(value), is_negative(value)} {}
 
   std::string_view view() const noexcept { return {digits_ + begin_, sizeof digits_ - begin_}; }
 
  private:
-  DecimalDigits(unsigned long long magnitude, bool negative) noexcept;
+  DecimalDigits(unsigned long magnitude, bool negative) noexcept;
 
   template <std::integral Integer>
   static constexpr bool is_negative(Integer value) noexcept {
     if constexpr (std::is_signed_v<Integer>) return value < 0;
     return false;
   }
-  // Taken modulo 2^64, so that the most negative value has one too.
+  // Taken modulo 2 to the word's width, so that the most negative value has
+  // one too.
   template <std::integral Integer>
-  static constexpr unsigned long long magnitude(Integer value) noexcept {
-    const auto bits = static_cast<unsigned long long>(value);
-    return is_negative(value) ? 0ULL - bits : bits;
+  static constexpr unsigned long magnitude(Integer value) noexcept {
+    const auto bits = static_cast<unsigned long>(value);
+    return is_negative(value) ? 0UL - bits : bits;
   }
 
-  // 20 digits of 2^64 - 1, or a sign and 19 of -2^63.
+  // 20 digits of 2^64 - 1, or a sign and 19 of -2^63: room for a word of
+  // either size.
   char digits_[20];
   std::size_t begin_;
 };

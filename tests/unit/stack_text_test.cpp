@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "runtime/bounded_text.hpp"
 
@@ -19,8 +20,9 @@ TEST(DecimalDigits, EveryWidthToItsEnds) {
   EXPECT_EQ(DecimalDigits{-7}.view(), "-7");
   EXPECT_EQ(DecimalDigits{INT_MIN}.view(), "-2147483648");
   EXPECT_EQ(DecimalDigits{INT_MAX}.view(), "2147483647");
-  EXPECT_EQ(DecimalDigits{LLONG_MIN}.view(), "-9223372036854775808");
-  EXPECT_EQ(DecimalDigits{ULLONG_MAX}.view(), "18446744073709551615");
+  // A machine word's ends, 32 or 64 bits as the processor has them.
+  EXPECT_EQ(DecimalDigits{LONG_MIN}.view(), std::to_string(LONG_MIN));
+  EXPECT_EQ(DecimalDigits{ULONG_MAX}.view(), std::to_string(ULONG_MAX));
   EXPECT_EQ(DecimalDigits{std::size_t{1000000}}.view(), "1000000");
 }
 

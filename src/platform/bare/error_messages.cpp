@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/decimal.hpp"
+
 namespace zund::platform::bare {
 
 namespace {
@@ -9,14 +11,9 @@ namespace {
 // The digits of `code` as the C library writes them, a sign first when it is
 // negative, at the end of `digits`.
 std::string_view decimal(int code, char (&digits)[11]) noexcept {
-  unsigned magnitude = code < 0 ? 0U - static_cast<unsigned>(code) : static_cast<unsigned>(code);
-  std::size_t begin = sizeof digits;
-  do {
-    digits[--begin] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (code < 0) digits[--begin] = '-';
-  return {digits + begin, sizeof digits - begin};
+  const unsigned magnitude = code < 0 ? 0U - static_cast<unsigned>(code) : static_cast<unsigned>(code);
+  const char* begin = write_decimal(magnitude, code < 0, digits + sizeof digits);
+  return {begin, static_cast<std::size_t>(digits + sizeof digits - begin)};
 }
 
 }  // namespace
