@@ -36,6 +36,8 @@ def launch_calls(processor):
 
 
 if __name__ == "__main__":
+    if len(sys.argv) not in (2, 3) or sys.argv[1] not in CALL_NAMES:
+        sys.exit(f"usage: {sys.argv[0]} {'|'.join(CALL_NAMES)} [{'|'.join(_OLD_CALLS)}]")
     if len(sys.argv) == 3:
         print(CALL_NAMES[sys.argv[1]][sys.argv[2]])
     else:
