@@ -1,10 +1,10 @@
 #pragma once
 
-#include <array>
 #include <span>
 #include <string_view>
 
 #include "runtime/internal_failure.hpp"
+#include "runtime/joined_text.hpp"
 #include "runtime/start_record.hpp"
 
 namespace zund {
@@ -14,14 +14,7 @@ inline constexpr std::string_view EXECUTABLE_SUFFIX{""};
 
 // The file name of the sibling: SIBLING_NAME directly followed by
 // EXECUTABLE_SUFFIX, joined while the program is compiled.
-inline constexpr auto SIBLING_FILE_NAME_BYTES = [] {
-  std::array<char, SIBLING_NAME.size() + EXECUTABLE_SUFFIX.size()> joined{};
-  auto at = joined.begin();
-  for (const char byte : SIBLING_NAME) *at++ = byte;
-  for (const char byte : EXECUTABLE_SUFFIX) *at++ = byte;
-  return joined;
-}();
-inline constexpr std::string_view SIBLING_FILE_NAME{SIBLING_FILE_NAME_BYTES.data(), SIBLING_FILE_NAME_BYTES.size()};
+inline constexpr std::string_view SIBLING_FILE_NAME = JOINED_TEXT<SIBLING_NAME, EXECUTABLE_SUFFIX>;
 
 // Finds `zund` beside the launcher's own executable file and becomes it,
 // forwarding every argument after the launcher's own name. The process is

@@ -8,13 +8,10 @@
 namespace zund {
 
 // Decimal digits of an integer, minus sign first when negative, formed on
-// the stack so that the failure reports need no memory. One plain loop for
-// every integer type: the standard library's conversion carries a table of
-// digit pairs per type, more bytes than the reports that use it. The loop
-// divides machine words, which every number the reports print fits (errno
-// values, thread ids, source lines, sizes): a wider division is a call into
-// the compiler's runtime library on 32-bit processors, which the release
-// binary does not link.
+// the stack so that the failure reports need no memory. The digits come from
+// platform::write_decimal, in machine words, which every number the reports
+// print fits (errno values, thread ids, source lines, sizes); a wider
+// integer does not compile.
 class DecimalDigits {
  public:
   template <std::integral Integer>
