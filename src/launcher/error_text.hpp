@@ -7,7 +7,7 @@
 #include "launcher/utf8_lossy.hpp"
 #include "platform/system.hpp"
 #include "runtime/bounded_text.hpp"
-#include "runtime/decimal.hpp"
+#include "runtime/decimal_digits.hpp"
 #include "runtime/error.hpp"
 #include "runtime/internal_failure.hpp"
 

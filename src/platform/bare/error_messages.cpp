@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/decimal.hpp"
+#include "platform/decimal_conversion.hpp"
 
 namespace zund::platform::bare {
 
