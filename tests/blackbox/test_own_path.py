@@ -14,7 +14,7 @@ import pytest
 
 from harness import (BASELINE, EMULATED, PROC_MISSING, READLINK, READLINK_OF_OWN_PATH, Sandbox,
                      directory_for_own_path, failure_line, hold_at_first_poll, launcher_syscalls, os_error_text,
-                     startup_count, strace_command, wait_until_held)
+                     run_traced, startup_count, strace_command, wait_until_held)
 
 
 @pytest.fixture
@@ -103,13 +103,11 @@ def test_a_full_buffer_is_read_again_whole_into_twice_the_room(sandbox_at_length
 ], indirect=["sandbox_at_length"])
 def test_each_later_read_takes_the_kernels_answer(sandbox_at_length, read, answer, sizes, end, stderr):
     sandbox = sandbox_at_length
-    log = sandbox.path("strace.log")
-    injection = f"inject={READLINK}:{answer}:when={startup_count(READLINK) + read}"
-    result = sandbox.run([b"x"], command=strace_command("-e", f"trace=execve,{READLINK}", "-e", injection, log=log))
-    assert (result.returncode, result.stderr) == (end, stderr)
-    assert (result.record is not None) == (end == 0)
-    reads = reads_of_own_path(launcher_syscalls(log, sandbox.launcher))[startup_count(READLINK):]
-    assert [size for size, _ in reads] == sizes
+    traced = run_traced(sandbox, [b"x"], inject=[f"{READLINK}:{answer}:when={startup_count(READLINK) + read}"],
+                        trace=["execve", READLINK])
+    assert (traced.result.returncode, traced.result.stderr) == (end, stderr)
+    assert (traced.result.record is not None) == (end == 0)
+    assert [size for size, _ in reads_of_own_path(traced.calls)[startup_count(READLINK):]] == sizes
 
 
 def test_a_path_that_is_not_text_is_kept_byte_for_byte(tmp_path):
