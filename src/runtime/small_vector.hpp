@@ -57,7 +57,7 @@ class SmallVector {
   void set_size(std::size_t count) noexcept { size_ = count; }
 
   // Empty, with any block given back: the elements are held in place again.
-  void clear_and_release() noexcept {
+  [[gnu::cold, gnu::noinline]] void clear_and_release() noexcept {
     release_block();
     elements_ = inline_elements_;
     size_ = 0;
