@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "launcher/path_buffer.hpp"
 #include "runtime/small_vector.hpp"
@@ -22,6 +23,8 @@ class LaunchCommand {
   LaunchCommand& operator=(const LaunchCommand&) = delete;
 
   const char* program() const noexcept { return program_; }
+  // The program's bytes without their terminating zero.
+  std::string_view program_path() const noexcept { return {program_, program_size_}; }
   // Element 0 is the program path; the last element is a null pointer. The
   // entry before element 0 is kept free for the exec (platform::execute).
   char* const* argument_vector() const noexcept { return arguments_.data() + 1; }
@@ -33,13 +36,35 @@ class LaunchCommand {
   friend void add_argument(LaunchCommand& command, char* argument);
 
   char* program_;
+  std::size_t program_size_;
   SmallVector<char*, ARGUMENT_VECTOR_INLINE_CAPACITY> arguments_;
 };
 
 // A command for `program`, which must outlive it and is not changed again,
 // with room reserved for `expected_arguments` calls of add_argument: a
-// known count takes one allocation at most, however large.
+// known count takes one allocation at most, however large. Both are defined
+// here, so that the launch sequence builds its command without a call.
 LaunchCommand make_launch_command(PathBuffer& program, std::size_t expected_arguments = 0);
 void add_argument(LaunchCommand& command, char* argument);
+
+[[gnu::hot]] inline LaunchCommand::LaunchCommand(PathBuffer& program, std::size_t expected_arguments)
+    : program_size_{program.size()} {
+  program.push_back('\0');
+  program_ = program.data();
+  // The free entry, the program, the arguments and the null pointer.
+  arguments_.reserve(expected_arguments + 3);
+  arguments_.push_back(nullptr);
+  arguments_.push_back(program_);
+  arguments_.push_back(nullptr);
+}
+
+[[gnu::hot]] inline LaunchCommand make_launch_command(PathBuffer& program, std::size_t expected_arguments) {
+  return LaunchCommand{program, expected_arguments};
+}
+
+[[gnu::hot]] inline void add_argument(LaunchCommand& command, char* argument) {
+  command.arguments_.back() = argument;
+  command.arguments_.push_back(nullptr);
+}
 
 }  // namespace zund

@@ -3,6 +3,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/hot_data.hpp"
 #include "runtime/internal_failure.hpp"
 #include "runtime/joined_text.hpp"
 #include "runtime/start_record.hpp"
@@ -13,8 +14,10 @@ inline constexpr std::string_view SIBLING_NAME{"zund"};
 inline constexpr std::string_view EXECUTABLE_SUFFIX{""};
 
 // The file name of the sibling: SIBLING_NAME directly followed by
-// EXECUTABLE_SUFFIX, joined while the program is compiled.
-inline constexpr std::string_view SIBLING_FILE_NAME = JOINED_TEXT<SIBLING_NAME, EXECUTABLE_SUFFIX>;
+// EXECUTABLE_SUFFIX, joined while the program is compiled, among the
+// constants that a launch reads.
+ZUND_HOT_DATA inline constexpr auto SIBLING_FILE_NAME_BYTES = JOINED_TEXT_BYTES<SIBLING_NAME, EXECUTABLE_SUFFIX>;
+inline constexpr std::string_view SIBLING_FILE_NAME{SIBLING_FILE_NAME_BYTES.data(), SIBLING_FILE_NAME_BYTES.size()};
 
 // Finds `zund` beside the launcher's own executable file and becomes it,
 // forwarding every argument after the launcher's own name. The process is

@@ -4,11 +4,12 @@
 #include <expected>
 
 #include "launcher/path_buffer.hpp"
+#include "platform/hot_data.hpp"
 #include "runtime/error.hpp"
 
 namespace zund {
 
-inline constexpr char OWN_EXECUTABLE_LINK[] = "/proc/self/exe";
+ZUND_HOT_DATA inline constexpr char OWN_EXECUTABLE_LINK[] = "/proc/self/exe";
 // Room for the longest target readlink gives on Linux with its terminating
 // zero (PATH_MAX): a symbolic link holds less, and the kernel writes the
 // path of a /proc link into a buffer of this size.

@@ -12,27 +12,27 @@ struct LastComponent {
 };
 
 // The root "/", or "." when the path is "." or starts with "./": never removed.
-[[gnu::hot]] std::size_t leading_length(std::string_view path) noexcept {
+std::size_t leading_length(std::string_view path) noexcept {
   if (path.starts_with('/')) return 1;
   if (path == "." || path.starts_with("./")) return 1;
   return 0;
 }
 
 // Where the piece that ends at `end` begins, within the body after `lead`.
-[[gnu::hot]] std::size_t piece_begin(std::string_view path, std::size_t lead, std::size_t end) noexcept {
+std::size_t piece_begin(std::string_view path, std::size_t lead, std::size_t end) noexcept {
   const std::size_t slash = path.substr(0, end).rfind('/');
   return slash == std::string_view::npos || slash < lead ? lead : slash + 1;
 }
 
 // Cut point that drops the piece beginning at `begin` with the "/" before it;
 // without such a "/" in the body, the cut is the end of the leading part.
-[[gnu::hot]] std::size_t cut_before(std::size_t lead, std::size_t begin) noexcept {
+std::size_t cut_before(std::size_t lead, std::size_t begin) noexcept {
   return begin > lead ? begin - 1 : lead;
 }
 
-[[gnu::hot]] bool is_skipped(std::string_view piece) noexcept { return piece.empty() || piece == "."; }
+bool is_skipped(std::string_view piece) noexcept { return piece.empty() || piece == "."; }
 
-[[gnu::hot]] LastComponent find_last_component(std::string_view path) noexcept {
+LastComponent find_last_component(std::string_view path) noexcept {
   const std::size_t lead = leading_length(path);
   std::size_t end = path.size();
   while (end > lead) {
@@ -46,12 +46,13 @@ struct LastComponent {
 
 }  // namespace
 
-[[gnu::hot]] void replace_file_name(PathBuffer& path, std::string_view name) {
+// Rare in a launch: the kernel's target takes replace_plain_last_name's road.
+void replace_last_component(PathBuffer& path, std::string_view name) {
   if (find_last_component(path).kind == ComponentKind::normal) remove_last_component(path);
   append_component(path, name);
 }
 
-[[gnu::hot]] void remove_last_component(PathBuffer& path) {
+void remove_last_component(PathBuffer& path) {
   const std::size_t lead = leading_length(path);
   std::size_t cut = cut_before(lead, find_last_component(path).begin);
   // Whatever was skipped before the name ("//", "/.") goes with it, so that
@@ -64,7 +65,7 @@ struct LastComponent {
   path.set_size(cut);
 }
 
-[[gnu::hot]] void append_component(PathBuffer& path, std::string_view name) {
+void append_component(PathBuffer& path, std::string_view name) {
   if (!path.empty() && path.back() != '/') path.push_back('/');
   path.append(name);
 }
