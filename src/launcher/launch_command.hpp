@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "launcher/path_buffer.hpp"
@@ -34,6 +35,7 @@ class LaunchCommand {
   LaunchCommand(PathBuffer& program, std::size_t expected_arguments);
   friend LaunchCommand make_launch_command(PathBuffer& program, std::size_t expected_arguments);
   friend void add_argument(LaunchCommand& command, char* argument);
+  friend void add_arguments(LaunchCommand& command, std::span<char* const> arguments);
 
   char* program_;
   std::size_t program_size_;
@@ -46,6 +48,7 @@ class LaunchCommand {
 // here, so that the launch sequence builds its command without a call.
 LaunchCommand make_launch_command(PathBuffer& program, std::size_t expected_arguments = 0);
 void add_argument(LaunchCommand& command, char* argument);
+void add_arguments(LaunchCommand& command, std::span<char* const> arguments);
 
 [[gnu::hot]] inline LaunchCommand::LaunchCommand(PathBuffer& program, std::size_t expected_arguments)
     : program_size_{program.size()} {
@@ -53,9 +56,11 @@ void add_argument(LaunchCommand& command, char* argument);
   program_ = program.data();
   // The free entry, the program, the arguments and the null pointer.
   arguments_.reserve(expected_arguments + 3);
-  arguments_.push_back(nullptr);
-  arguments_.push_back(program_);
-  arguments_.push_back(nullptr);
+  char** const entries = arguments_.data();
+  entries[0] = nullptr;
+  entries[1] = program_;
+  entries[2] = nullptr;
+  arguments_.set_size(3);
 }
 
 [[gnu::hot]] inline LaunchCommand make_launch_command(PathBuffer& program, std::size_t expected_arguments) {
@@ -65,6 +70,18 @@ void add_argument(LaunchCommand& command, char* argument);
 [[gnu::hot]] inline void add_argument(LaunchCommand& command, char* argument) {
   command.arguments_.back() = argument;
   command.arguments_.push_back(nullptr);
+}
+
+// add_argument for each of `arguments` in turn, with one reservation and
+// one count for all of them.
+[[gnu::hot]] inline void add_arguments(LaunchCommand& command, std::span<char* const> arguments) {
+  auto& entries = command.arguments_;
+  const std::size_t size = entries.size();
+  entries.reserve(size + arguments.size());
+  char** slot = entries.data() + size - 1;  // where the null pointer stands
+  for (char* const argument : arguments) *slot++ = argument;
+  *slot = nullptr;
+  entries.set_size(size + arguments.size());
 }
 
 }  // namespace zund

@@ -26,7 +26,7 @@ std::span<char* const> collect_arguments(const StartRecord& start) noexcept {
   LaunchCommand command = make_launch_command(path, arguments.empty() ? 0 : arguments.size() - 1);
   // Entry 0 is whatever name the caller chose for us; zund gets its own path
   // in that place instead.
-  for (std::size_t index = 1; index < arguments.size(); ++index) add_argument(command, arguments[index]);
+  if (!arguments.empty()) add_arguments(command, arguments.subspan(1));
 
   if (auto refused = refuse_bare_name_or_own_path(command.program_path(), start.invocation_path); !refused) {
     return report_launch_failure(refused.error());

@@ -35,10 +35,15 @@ extern "C" [[noreturn, gnu::hot]] void zund_start_process(long* initial_stack) n
 [[gnu::hot]] const char* invocation_path(char** environment) noexcept {
   char** entry = environment;
   while (*entry != nullptr) ++entry;
-  for (auto* aux = reinterpret_cast<const AuxiliaryEntry*>(entry + 1); aux->type != AUXV_END; ++aux) {
-    if (aux->type == AUXV_EXECFN) return reinterpret_cast<const char*>(aux->value);
+  // The kernel writes some twenty entries before AT_EXECFN: the walk asks
+  // one question of each, whether its type lies below AT_EXECFN and above the
+  // end, and looks closer only at the few that do not.
+  for (auto* aux = reinterpret_cast<const AuxiliaryEntry*>(entry + 1);; ++aux) {
+    const unsigned long type = aux->type;
+    if (type - 1 < AUXV_EXECFN - 1) continue;
+    if (type == AUXV_EXECFN) return reinterpret_cast<const char*>(aux->value);
+    if (type == AUXV_END) return nullptr;
   }
-  return nullptr;
 }
 
 }  // namespace zund::platform
