@@ -118,6 +118,16 @@ void check_properties(std::string_view path, std::string_view name, std::string_
   fail(why, path, name, result);
 }
 
+// Absolute, and every piece after the root a plain name: what /proc/self/exe
+// gives.
+bool is_kernel_shaped(std::string_view path) {
+  if (!path.starts_with('/') || path.size() == 1) return false;
+  for (const std::string_view piece : pieces_of(path.substr(1))) {
+    if (!is_plain_name(piece)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -125,6 +135,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t zero = input.find('\0');
   const std::string_view path = input.substr(0, zero);
   const std::string_view name = zero == std::string_view::npos ? std::string_view{"zund"} : input.substr(zero + 1);
+
+  // The short road, where it takes the path, gives the general road's bytes;
+  // where it does not, it leaves the path as it was. A path of the kernel's
+  // shape (absolute, with no empty, "." or ".." piece) is always taken.
+  zund::PathBuffer general{path};
+  zund::replace_last_component(general, name);
+  zund::PathBuffer short_road{path};
+  if (zund::replace_plain_last_name(short_road, name)) {
+    if (short_road != general.view()) fail("the short road differs from the general one", path, name, short_road);
+  } else {
+    if (short_road != path) fail("the short road changed a path it did not take", path, name, short_road);
+    if (is_kernel_shaped(path) && path.size() + name.size() <= zund::LINK_BUFFER_INITIAL_CAPACITY) {
+      fail("the short road refused a path of the kernel's shape", path, name, short_road);
+    }
+  }
 
   zund::PathBuffer result{path};
   zund::replace_file_name(result, name);

@@ -1,8 +1,11 @@
 """The binary's layout: what the exec maps, what runs before the entry, and what a debugger and crash tools find.
 
 Every page the exec maps for writing costs a launch a fault, so the release
-binary has one segment, readable and executable, and no writable data at all.
-It still carries a build-id note, and frame pointers let gdb walk from the
+binary has no writable data at all. Every page of a segment that a launch
+faults in costs it too, cached pages that no code reads included: the
+launch's code and constants lie in a first segment of at most two pages,
+and whatever only a failure or a rare case runs in a second one, which a
+launch that succeeds never touches. It still carries a build-id note, and frame pointers let gdb walk from the
 exec of zund back down to the entry. A static build asks for no loader; the
 bare one, with no C library, has nothing at all to run before its entry.
 """
@@ -12,7 +15,7 @@ import subprocess
 
 import pytest
 
-from elf_layout import program_headers, readelf
+from elf_layout import entry_point, load_segments, program_headers, readelf, symbol_addresses
 from harness import BARE, BASELINE, LAUNCHER, QEMU_HOST_DEBUGGER, STATIC, require_tool, skip_when_emulated
 
 only_bare = pytest.mark.skipif(
@@ -29,21 +32,51 @@ def section_names(program=LAUNCHER):
 
 
 @only_bare
-def test_one_read_and_execute_segment_and_nothing_writable():
+def test_a_launch_segment_and_a_rare_one_readable_and_executable_and_nothing_writable():
     headers = program_headers()
-    assert [flags for kind, flags in headers if kind == "LOAD"] == ["RE"]
+    assert [flags for kind, flags in headers if kind == "LOAD"] == ["RE", "RE"]
     assert not [kind for kind, flags in headers if "W" in flags and kind != "GNU_STACK"], headers
 
 
-# At the first fault the kernel maps every page of the segment that is in the
-# page cache, and unmaps them all at the exec of zund: each page of the file
-# costs every launch, whether its code runs or not.
+# At the first fault the kernel maps every page of the faulting segment that
+# is in the page cache, and unmaps them all at the exec of zund: each page of
+# the launch's segment costs every launch, whether its code runs or not. The
+# file's pages are counted in the smallest page a kernel of any architecture
+# here uses.
+LAUNCH_PAGES_LIMIT = 2
+PAGE_SIZE = 4096
 LOADED_LIMIT = 12 * 1024
 
 
 @only_bare
-def test_the_one_segment_loads_at_most_12_kib():
-    loaded = [size for kind, _, size in program_headers(with_file_size=True) if kind == "LOAD"]
+def test_the_launch_segment_holds_the_entry_and_spans_at_most_two_pages():
+    (start, size, _), *_ = load_segments()
+    first_page, last_page = start // PAGE_SIZE, (start + size - 1) // PAGE_SIZE
+    assert last_page - first_page + 1 <= LAUNCH_PAGES_LIMIT, f"{size:,} bytes from {start:#x}"
+    assert start <= entry_point() < start + size
+
+
+@only_bare
+def test_the_constants_a_launch_reads_lie_in_the_launch_segment():
+    (start, size, _), *_ = load_segments()
+    addresses = symbol_addresses()
+    # The link's name and the sibling's name, which every launch reads.
+    for symbol in ("_ZN4zund19OWN_EXECUTABLE_LINKE", "_ZN4zund23SIBLING_FILE_NAME_BYTESE"):
+        assert symbol in addresses, f"{symbol} is not in the symbol table"
+        assert start <= addresses[symbol] < start + size, f"{symbol} at {addresses[symbol]:#x}"
+
+
+@only_bare
+def test_the_rare_segment_shares_no_page_of_memory_with_the_launch_segment():
+    (launch, launch_size, _), (rare, _, _) = load_segments()
+    # A page of memory between them keeps them two mappings, whatever their
+    # offsets in the file: one mapping the launch's first fault would map whole.
+    assert rare // PAGE_SIZE > (launch + launch_size - 1) // PAGE_SIZE + 1, f"{launch:#x}, {rare:#x}"
+
+
+@only_bare
+def test_the_segments_load_at_most_12_kib():
+    loaded = [size for _, size, _ in load_segments()]
     assert sum(loaded) <= LOADED_LIMIT, f"{sum(loaded):,} bytes loaded"
 
 

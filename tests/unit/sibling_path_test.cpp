@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace zund {
 namespace {
@@ -55,6 +56,59 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplaceCase{std::string{"/opt/\xff\xfe/z\x01"}, std::string{"/opt/\xff\xfe/zund"}}),
     [](const testing::TestParamInfo<ReplaceCase>& info) { return test::name_from_bytes(info.param.before); });
 // clang-format on
+
+// The short road for the kernel's target: every path it takes ends as the
+// general road ends it; the rest it leaves untouched. Paths of the kernel's
+// shape, a deletion marker or odd bytes in the name included, are taken.
+struct ShortRoadCase {
+  std::string path;
+  bool taken;
+};
+
+void PrintTo(const ShortRoadCase& c, std::ostream* out) { *out << testing::PrintToString(c.path); }
+
+class ReplacePlainLastName : public testing::TestWithParam<ShortRoadCase> {};
+
+TEST_P(ReplacePlainLastName, GivesTheGeneralBytesOrLeavesThePath) {
+  PathBuffer general{GetParam().path};
+  replace_last_component(general, "zund");
+  PathBuffer short_road{GetParam().path};
+  ASSERT_EQ(replace_plain_last_name(short_road, "zund"), GetParam().taken);
+  EXPECT_EQ(short_road.view(), GetParam().taken ? general.view() : std::string_view{GetParam().path});
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    KernelShapedOrNot, ReplacePlainLastName,
+    testing::Values(ShortRoadCase{"/opt/tools/zund-cli", true},
+                    ShortRoadCase{"/opt/tools/zund-cli (deleted)", true},
+                    ShortRoadCase{"/zund-cli", true},
+                    ShortRoadCase{"/opt/../zund-cli", true},
+                    ShortRoadCase{"/opt/.x/...", true},
+                    ShortRoadCase{std::string{"/opt/\xff\xfe/z\x01"}, true},
+                    ShortRoadCase{"/", false},
+                    ShortRoadCase{"/opt/tools/", false},
+                    ShortRoadCase{"/opt/tools/.", false},
+                    ShortRoadCase{"/opt/tools/..", false},
+                    ShortRoadCase{"/opt/./zund-cli", false},
+                    ShortRoadCase{"/./zund-cli", false},
+                    ShortRoadCase{"/opt//zund-cli", false},
+                    ShortRoadCase{"//zund-cli", false},
+                    ShortRoadCase{"zund-cli", false},
+                    ShortRoadCase{"./zund-cli", false},
+                    ShortRoadCase{"", false}),
+    [](const testing::TestParamInfo<ShortRoadCase>& info) { return test::name_from_bytes(info.param.path); });
+// clang-format on
+
+// A name that does not fit the room in place is left to the general road,
+// which grows the buffer.
+TEST(ReplacePlainLastName, LeavesANameThatDoesNotFitToTheGeneralRoad) {
+  std::string directory(LINK_BUFFER_INITIAL_CAPACITY - 3, 'd');
+  directory[0] = '/';
+  PathBuffer path{directory + "/z"};
+  EXPECT_FALSE(replace_plain_last_name(path, "zund"));
+  EXPECT_EQ(path.view(), directory + "/z");
+}
 
 TEST(AppendComponent, LooksOnlyAtTheLastByte) {
   PathBuffer path{"/opt"};
