@@ -7,7 +7,10 @@
 
    Built with PADDING_BYTES, it carries that many more read-only bytes in its
    segment that nothing reads: the same program with a larger file, whose
-   pages the exec maps all the same. */
+   pages the exec maps all the same. Built with LAUNCH_SECTIONS too, and
+   linked with the release binary's launch_segments.ld, its code and the
+   link's name go in the sections of a launch and the padding in a second
+   segment that nothing touches: the release binary's layout. */
 #include <asm/unistd.h>
 
 #define PATH_CAPACITY 256
@@ -15,9 +18,21 @@
 #define SIG_DFL ((void *)0)
 #define SIG_IGN ((void *)1)
 
+#ifdef LAUNCH_SECTIONS
+#define LAUNCH_CODE __attribute__((section(".text.hot")))
+#define LAUNCH_DATA __attribute__((section(".rodata.hot")))
+#define LAUNCH_CODE_SECTION ".text.hot"
+#else
+#define LAUNCH_CODE
+#define LAUNCH_DATA
+#define LAUNCH_CODE_SECTION ".text"
+#endif
+
 #ifdef PADDING_BYTES
 __attribute__((used)) static const char padding[PADDING_BYTES] = {1};
 #endif
+
+LAUNCH_DATA static const char own_link[] = "/proc/self/exe";
 
 struct poll_entry {
   int fd;
@@ -33,7 +48,7 @@ struct kernel_sigaction {
   unsigned long mask;
 };
 
-static long raw_syscall4(long number, long first, long second, long third, long fourth) {
+LAUNCH_CODE static long raw_syscall4(long number, long first, long second, long third, long fourth) {
   long result;
   register long r10 __asm__("r10") = fourth;
   __asm__ volatile("syscall"
@@ -43,16 +58,16 @@ static long raw_syscall4(long number, long first, long second, long third, long 
   return result;
 }
 
-static void set_sigpipe(void *handler) {
+LAUNCH_CODE static void set_sigpipe(void *handler) {
   struct kernel_sigaction action = {handler, 0, 0, 0};
   raw_syscall4(__NR_rt_sigaction, SIGPIPE, (long)&action, 0, sizeof action.mask);
 }
 
-__attribute__((noreturn)) static void raw_exit(long status) {
+LAUNCH_CODE __attribute__((noreturn)) static void raw_exit(long status) {
   for (;;) raw_syscall4(__NR_exit_group, status, 0, 0, 0);
 }
 
-__attribute__((used, noreturn)) void start_from_stack(long *stack) {
+LAUNCH_CODE __attribute__((used, noreturn)) void start_from_stack(long *stack) {
   long argc = stack[0];
   char **argv = (char **)(stack + 1);
   char **envp = argv + argc + 1;
@@ -64,7 +79,7 @@ __attribute__((used, noreturn)) void start_from_stack(long *stack) {
   set_sigpipe(SIG_IGN);
 
   /* A link that fills the buffer may have been cut off. */
-  long length = raw_syscall4(__NR_readlink, (long)"/proc/self/exe", (long)path, PATH_CAPACITY, 0);
+  long length = raw_syscall4(__NR_readlink, (long)own_link, (long)path, PATH_CAPACITY, 0);
   if (length <= 0 || length >= PATH_CAPACITY) raw_exit(126);
   long slash = length;
   while (slash > 0 && path[slash - 1] != '/') --slash;
@@ -83,6 +98,7 @@ __attribute__((used, noreturn)) void start_from_stack(long *stack) {
 }
 
 __asm__(
+    ".section " LAUNCH_CODE_SECTION ", \"ax\"\n"
     ".globl _start\n"
     "_start:\n"
     "  xor %rbp, %rbp\n"

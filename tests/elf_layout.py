@@ -43,10 +43,11 @@ def entry_point(program=LAUNCHER):
 
 
 def symbol_addresses(program=LAUNCHER):
-    """The address of every named symbol of the symbol table, by its mangled name."""
+    """The addresses of each defined symbol of the symbol table, by its name as C++ writes it (a constant of
+    internal linkage may have a copy per source file)."""
     addresses = {}
-    for line in readelf("-s", program=program).splitlines():
-        fields = line.split()
+    for line in readelf("-s", "-C", program=program).splitlines():
+        fields = line.split(maxsplit=7)
         if len(fields) == 8 and fields[0].endswith(":") and fields[6] != "UND":
-            addresses[fields[7]] = int(fields[1], 16)
+            addresses.setdefault(fields[7], []).append(int(fields[1], 16))
     return addresses

@@ -11,7 +11,9 @@
 
 namespace zund {
 
-ZUND_HOT_DATA inline constexpr char OWN_EXECUTABLE_LINK[] = "/proc/self/exe";
+// Among the constants a launch reads; a copy in each file that reads it, as
+// for SIBLING_FILE_NAME_BYTES.
+ZUND_HOT_DATA constexpr char OWN_EXECUTABLE_LINK[] = "/proc/self/exe";
 // Room for the longest target readlink gives on Linux with its terminating
 // zero (PATH_MAX): a symbolic link holds less, and the kernel writes the
 // path of a /proc link into a buffer of this size.

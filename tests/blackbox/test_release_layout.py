@@ -61,9 +61,10 @@ def test_the_constants_a_launch_reads_lie_in_the_launch_segment():
     (start, size, _), *_ = load_segments()
     addresses = symbol_addresses()
     # The link's name and the sibling's name, which every launch reads.
-    for symbol in ("_ZN4zund19OWN_EXECUTABLE_LINKE", "_ZN4zund23SIBLING_FILE_NAME_BYTESE"):
+    for symbol in ("zund::OWN_EXECUTABLE_LINK", "zund::SIBLING_FILE_NAME_BYTES"):
         assert symbol in addresses, f"{symbol} is not in the symbol table"
-        assert start <= addresses[symbol] < start + size, f"{symbol} at {addresses[symbol]:#x}"
+        assert all(start <= address < start + size for address in addresses[symbol]), (
+            f"{symbol} at {', '.join(map(hex, addresses[symbol]))}")
 
 
 @only_bare
