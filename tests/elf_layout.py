@@ -48,6 +48,6 @@ def symbol_addresses(program=LAUNCHER):
     addresses = {}
     for line in readelf("-s", "-C", program=program).splitlines():
         fields = line.split(maxsplit=7)
-        if len(fields) == 8 and fields[0].endswith(":") and fields[6] != "UND":
+        if len(fields) == 8 and fields[0][:-1].isdigit() and fields[0].endswith(":") and fields[6] != "UND":
             addresses.setdefault(fields[7], []).append(int(fields[1], 16))
     return addresses

@@ -12,8 +12,8 @@ namespace zund {
 // process is changed for the exec: one without a "/" (ENOENT), and the very
 // path this process was started by, `invocation_path` (ELOOP). Defined here,
 // so that the launch sequence makes no call for it.
-[[gnu::hot]] [[nodiscard]] inline std::expected<void, Error> refuse_bare_name_or_own_path(
-    std::string_view program, const char* invocation_path) {
+[[gnu::hot]] [[nodiscard]] inline std::expected<void, Error> refuse_bare_name_or_own_path(std::string_view program,
+                                                                                          const char* invocation_path) {
   // The sibling is looked for in one place only: a program name without a
   // "/" (a link target that a fault left empty) is neither searched on PATH
   // nor taken from the working directory. The kernel's target begins with
