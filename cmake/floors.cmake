@@ -10,8 +10,9 @@
 # locations and debug information name the file in the source tree, as if
 # reached without the root.
 # What only a failure runs, in the release binary: compiled for size, since
-# every byte of the file is mapped at a launch, and a failure is rare enough
-# that its speed does not matter. The source files of the calling directory.
+# the file's bytes are the memory a launch maps and the cache it fills, and
+# a failure is rare enough that its speed does not matter. The source files
+# of the calling directory.
 function(zund_cli_failure_path_sources)
   if(ZUND_CLI_PLATFORM STREQUAL "bare")
     set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS -Os)

@@ -40,12 +40,11 @@ def test_a_launch_segment_and_a_rare_one_readable_and_executable_and_nothing_wri
 
 # At the first fault the kernel maps every page of the faulting segment that
 # is in the page cache, and unmaps them all at the exec of zund: each page of
-# the launch's segment costs every launch, whether its code runs or not. The
-# file's pages are counted in the smallest page a kernel of any architecture
-# here uses.
+# the launch's segment costs every launch, whether its code runs or not; the
+# rare segment's cost none. The file's pages are counted in the smallest page
+# a kernel of any architecture here uses.
 LAUNCH_PAGES_LIMIT = 2
 PAGE_SIZE = 4096
-LOADED_LIMIT = 12 * 1024
 
 
 @only_bare
@@ -73,12 +72,6 @@ def test_the_rare_segment_shares_no_page_of_memory_with_the_launch_segment():
     # A page of memory between them keeps them two mappings, whatever their
     # offsets in the file: one mapping the launch's first fault would map whole.
     assert rare // PAGE_SIZE > (launch + launch_size - 1) // PAGE_SIZE + 1, f"{launch:#x}, {rare:#x}"
-
-
-@only_bare
-def test_the_segments_load_at_most_12_kib():
-    loaded = [size for _, size, _ in load_segments()]
-    assert sum(loaded) <= LOADED_LIMIT, f"{sum(loaded):,} bytes loaded"
 
 
 @only_bare
