@@ -36,11 +36,13 @@ extern "C" [[noreturn, gnu::hot]] void zund_start_process(long* initial_stack) n
   char** entry = environment;
   while (*entry != nullptr) ++entry;
   // The kernel writes some twenty entries before AT_EXECFN: the walk asks
-  // one question of each, whether its type lies below AT_EXECFN and above the
-  // end, and looks closer only at the few that do not.
+  // one question of each, whether the low six bits of its type are those of
+  // neither AT_EXECFN nor the end, and looks closer only at an entry whose
+  // are.
+  constexpr unsigned long PASSED_BY = ~((1UL << AUXV_END) | (1UL << AUXV_EXECFN));
   for (auto* aux = reinterpret_cast<const AuxiliaryEntry*>(entry + 1);; ++aux) {
     const unsigned long type = aux->type;
-    if (type - 1 < AUXV_EXECFN - 1) continue;
+    if ((PASSED_BY >> (type & 63)) & 1) continue;
     if (type == AUXV_EXECFN) return reinterpret_cast<const char*>(aux->value);
     if (type == AUXV_END) return nullptr;
   }
