@@ -4,7 +4,7 @@
 kernel hold the launcher to.
 
 Run as a program, it prints the list for the processor named, separated by spaces, for the shell and CMake; with
-a second argument (poll, readlink, open, fcntl), the one name that architecture gives that call.
+a second argument (poll, readlink, open, fcntl, mmap), the one name that architecture gives that call.
 """
 
 import csv
@@ -26,7 +26,7 @@ def _call_names(row):
     """In the launch's order: look at the standard descriptors, ignore SIGPIPE, find the own file, set SIGPIPE
     back to its default, and execute. Descriptors are opened with openat everywhere."""
     poll, _, readlink, _, _ = row["calls"].split()
-    return {"poll": poll, "readlink": readlink, "open": "openat", "fcntl": row["fcntl"]}
+    return {"poll": poll, "readlink": readlink, "open": "openat", "fcntl": row["fcntl"], "mmap": row["mmap"]}
 
 
 # Keyed by the processor as qemu-user names its emulators (x86_64 and i386 too, which this kernel runs itself);
