@@ -46,12 +46,13 @@ def report(gcovr, source, build):
     subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
     with open(summary_json, encoding="utf-8") as file:
         data = json.load(file)
-    rows = [f"{'':44} {'lines':>15} {'functions':>15} {'branches':>15}"]
+    width = max(len(entry["filename"]) for entry in data["files"])
+    rows = [f"{'':{width}} {'lines':>15} {'functions':>15} {'branches':>15}"]
     for entry in sorted(data["files"], key=lambda entry: entry["filename"]):
-        rows.append(f"{entry['filename']:44} {figure(entry['line_covered'], entry['line_total'])} "
+        rows.append(f"{entry['filename']:{width}} {figure(entry['line_covered'], entry['line_total'])} "
                     f"{figure(entry['function_covered'], entry['function_total'])} "
                     f"{figure(entry['branch_covered'], entry['branch_total'])}")
-    rows.append(f"{'src/ in all':44} {figure(data['line_covered'], data['line_total'])} "
+    rows.append(f"{'src/ in all':{width}} {figure(data['line_covered'], data['line_total'])} "
                 f"{figure(data['function_covered'], data['function_total'])} "
                 f"{figure(data['branch_covered'], data['branch_total'])}")
     text = "\n".join(rows) + "\n"
