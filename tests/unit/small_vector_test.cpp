@@ -42,12 +42,16 @@ std::string exhaustion_of_every_byte() {
   return "^memory allocation of " + std::to_string(SIZE_MAX) + " bytes failed\n";
 }
 
+// Read through a volatile, so that the compiler, which would see the size
+// too, does not refuse the copy that the test never reaches.
+const volatile std::size_t EVERY_BYTE = SIZE_MAX;
+
 TEST(SmallVectorDeathTest, AnAppendPastTheAddressSpaceFailsAsAnAllocation) {
   const char byte = 'a';
   EXPECT_DEATH(
       {
         PathBuffer path{"/"};
-        path.append(&byte, SIZE_MAX);
+        path.append(&byte, EVERY_BYTE);
       },
       exhaustion_of_every_byte());
 }
@@ -59,7 +63,7 @@ TEST(SmallVectorDeathTest, ARoomOfMoreElementsThanTheAddressSpaceFailsAsAnAlloca
   EXPECT_DEATH(
       {
         Pointers pointers;
-        pointers.reserve(SIZE_MAX / sizeof(char*) + 1);
+        pointers.reserve(EVERY_BYTE / sizeof(char*) + 1);
       },
       exhaustion_of_every_byte());
 }
