@@ -40,10 +40,4 @@ class [[nodiscard]] InternalFailure {
 // gives the failure to hand back.
 InternalFailure raise_internal_failure(RaisePlace where, std::string_view message) noexcept;
 
-// For a failure raised where nothing can be handed back (a hook that the
-// standard library's headers call, whose callers expect it not to return):
-// writes the report with `what` and ends the process with
-// INTERNAL_FAILURE_STATUS.
-[[noreturn]] void end_for_internal_failure(const char* what) noexcept;
-
 }  // namespace zund
