@@ -23,10 +23,12 @@ std::span<char* const> collect_arguments(const StartRecord& start) noexcept {
   replace_file_name(path, SIBLING_FILE_NAME);
 
   const std::span<char* const> arguments = collect_arguments(start);
+  // GCOVR_EXCL_BR_START: Linux 5.18 and later start a program given no arguments with one empty one
   LaunchCommand command = make_launch_command(path, arguments.empty() ? 0 : arguments.size() - 1);
   // Entry 0 is whatever name the caller chose for us; zund gets its own path
   // in that place instead.
   if (!arguments.empty()) add_arguments(command, arguments.subspan(1));
+  // GCOVR_EXCL_BR_STOP
 
   if (auto refused = refuse_bare_name_or_own_path(command.program_path(), start.invocation_path); !refused) {
     return report_launch_failure(refused.error());

@@ -29,6 +29,8 @@ I686 = "i686-linux-gnu-g++"
     pytest.param("i686", I686, "bare", id="i686"),
     pytest.param("i386", I686, "bare", id="i386"),
     pytest.param("i586", I686, "bare", id="i586"),
+    # A name whose layer is for other pointers than the compiler's (x32, n32).
+    pytest.param("x86_64", I686, "hosted-static", id="x86_64 with 32-bit pointers"),
 ])
 def test_the_platform_follows_the_processor_under_each_of_its_names(tmp_path, processor, compiler, platform):
     output = configure(SOURCE_DIR, str(tmp_path / "build"), "-DCMAKE_SYSTEM_NAME=Linux",
