@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <expected>
 #include <string_view>
@@ -17,8 +18,9 @@ namespace zund {
   // The sibling is looked for in one place only: a program name without a
   // "/" (a link target that a fault left empty) is neither searched on PATH
   // nor taken from the working directory. The kernel's target begins with
-  // one, which spares the search.
-  if (!program.starts_with('/') && program.find('/') == std::string_view::npos) {
+  // one, which spares the search; the search itself, which only a fault
+  // makes, is a plain loop, with no call.
+  if (!program.starts_with('/') && std::ranges::find(program, '/') == program.end()) {
     return std::unexpected(Error::os(ENOENT));
   }
   // A zund that leads back to this launcher (a link to it, a copy of it)
