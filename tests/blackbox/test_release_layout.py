@@ -12,7 +12,7 @@ import subprocess
 
 import pytest
 
-from harness import BARE, BASELINE, LAUNCHER, QEMU_HOST_DEBUGGER, STATIC, require_tool, skip_when_emulated
+from harness import BARE, BASELINE, LAUNCHER, PROCESSOR, QEMU_HOST_DEBUGGER, STATIC, require_tool, skip_when_emulated
 
 only_bare = pytest.mark.skipif(
     not BARE, reason="the layout is the bare release binary's; over the C library it is the C library's")
@@ -54,21 +54,40 @@ def test_one_read_and_execute_segment_and_nothing_writable():
 
 # At the first fault the kernel maps every page of the segment that is in the
 # page cache, and unmaps them all at the exec of zund: each page of the file
-# costs every launch, whether its code runs or not.
-LOADED_LIMIT = 12 * 1024
+# costs every launch, whether its code runs or not. 64-bit POWER's code takes
+# more room (fixed-width instructions, a no-op kept after each call for the
+# TOC pointer, which a single program never needs), and its kernel's pages of
+# 64 KiB make the whole file one page whichever its size.
+LOADED_LIMITS = {"ppc64le": 16 * 1024}
+LOADED_LIMIT = LOADED_LIMITS.get(PROCESSOR, 12 * 1024)
 
 
 @only_bare
-def test_the_one_segment_loads_at_most_12_kib():
+def test_the_one_segment_loads_within_the_limit_of_its_processor():
     loaded = [size for kind, _, size in program_headers(with_file_size=True) if kind == "LOAD"]
-    assert sum(loaded) <= LOADED_LIMIT, f"{sum(loaded):,} bytes loaded"
+    assert sum(loaded) <= LOADED_LIMIT, f"{sum(loaded):,} bytes loaded, more than {LOADED_LIMIT:,} on {PROCESSOR}"
+
+
+def section_flags(program=LAUNCHER):
+    """{name: flags} of every named section, the flags as readelf letters (W for writable, A for loaded)."""
+    flags = {}
+    for line in readelf("-S", program=program).splitlines():
+        # [Nr] Name Type Address Off Size ES Flg Lk Inf Al, the flags left out where there are none.
+        match = re.match(r"\s*\[\s*\d+\]\s+(\S+)\s+\S+(?:\s+[0-9a-f]+){4}\s+([A-Za-z]*)\s+\d+\s+\d+\s+\d+$", line)
+        if match:
+            flags[match.group(1)] = match.group(2)
+    assert ".text" in flags, flags
+    return flags
 
 
 @only_bare
 def test_no_writable_data_sections():
-    names = section_names()
-    writable = [name for name in names if name in (".data", ".bss", ".tdata", ".tbss", ".got", ".got.plt")
-                or name.startswith((".data.", ".bss."))]
+    # By the flags, whatever a section is called; the data sections by name too, which are writable by nature. A
+    # table that only the link fills in (64-bit POWER's TOC, which is named .got) may be loaded read-only.
+    flags = section_flags()
+    writable = [name for name, letters in flags.items() if "W" in letters]
+    writable += [name for name in flags if name in (".data", ".bss", ".tdata", ".tbss", ".got.plt")
+                 or name.startswith((".data.", ".bss."))]
     assert writable == []
 
 
