@@ -8,7 +8,6 @@
 // past here. The word after the call is no instruction at all.
 asm(R"(
   .section .text.hot._start, "ax"
-  .abiversion 2
   .globl _start
   .type _start, @function
 _start:
