@@ -12,6 +12,7 @@ import subprocess
 
 import pytest
 
+from elf_layout import program_headers, readelf
 from harness import BARE, BASELINE, LAUNCHER, PROCESSOR, QEMU_HOST_DEBUGGER, STATIC, require_tool, skip_when_emulated
 
 only_bare = pytest.mark.skipif(
@@ -21,28 +22,20 @@ PROGRAMS = [pytest.param(LAUNCHER, id="the launcher"), pytest.param(BASELINE, id
 START_UP_SECTIONS = {".init_array", ".preinit_array", ".ctors", ".init", ".tdata", ".tbss", ".interp", ".dynamic"}
 
 
-def readelf(*options, program=LAUNCHER):
-    return subprocess.run([require_tool("readelf"), "-W", *options, program], check=True, capture_output=True,
-                          text=True).stdout
-
-
-def program_headers(program=LAUNCHER, with_file_size=False):
-    """(type, flags) of every program header, or (type, flags, bytes in the file) with `with_file_size`."""
-    headers = []
-    for line in readelf("-l", program=program).splitlines():
-        match = re.match(r"\s+([A-Z_]+)\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+(0x[0-9a-f]+)\s+0x[0-9a-f]+\s+"
-                         r"([RWE ]+?)\s+0x[0-9a-f]+$", line)
+def section_flags(program=LAUNCHER):
+    """{name: flags} of every named section, the flags as readelf letters (W for writable, A for loaded)."""
+    flags = {}
+    for line in readelf("-S", program=program).splitlines():
+        # [Nr] Name Type Address Off Size ES Flg Lk Inf Al, the flags left out where there are none.
+        match = re.match(r"\s*\[\s*\d+\]\s+(\S+)\s+\S+(?:\s+[0-9a-f]+){4}\s+([A-Za-z]*)\s+\d+\s+\d+\s+\d+$", line)
         if match:
-            kind, flags = match.group(1), match.group(3).replace(" ", "")
-            headers.append((kind, flags, int(match.group(2), 16)) if with_file_size else (kind, flags))
-    assert headers, "readelf showed no program headers"
-    return headers
+            flags[match.group(1)] = match.group(2)
+    assert ".text" in flags, flags
+    return flags
 
 
 def section_names(program=LAUNCHER):
-    names = re.findall(r"^\s*\[\s*\d+\]\s+(\S+)", readelf("-S", program=program), re.MULTILINE)
-    assert ".text" in names, names
-    return names
+    return list(section_flags(program))
 
 
 @only_bare
@@ -66,18 +59,6 @@ LOADED_LIMIT = LOADED_LIMITS.get(PROCESSOR, 12 * 1024)
 def test_the_one_segment_loads_within_the_limit_of_its_processor():
     loaded = [size for kind, _, size in program_headers(with_file_size=True) if kind == "LOAD"]
     assert sum(loaded) <= LOADED_LIMIT, f"{sum(loaded):,} bytes loaded, more than {LOADED_LIMIT:,} on {PROCESSOR}"
-
-
-def section_flags(program=LAUNCHER):
-    """{name: flags} of every named section, the flags as readelf letters (W for writable, A for loaded)."""
-    flags = {}
-    for line in readelf("-S", program=program).splitlines():
-        # [Nr] Name Type Address Off Size ES Flg Lk Inf Al, the flags left out where there are none.
-        match = re.match(r"\s*\[\s*\d+\]\s+(\S+)\s+\S+(?:\s+[0-9a-f]+){4}\s+([A-Za-z]*)\s+\d+\s+\d+\s+\d+$", line)
-        if match:
-            flags[match.group(1)] = match.group(2)
-    assert ".text" in flags, flags
-    return flags
 
 
 @only_bare
