@@ -5,7 +5,7 @@
 // initial stack from there. The stack pointer is brought to a multiple of 16
 // and a first frame of the ABI's minimum 32 bytes is made below it, its back
 // chain null, and the link register is cleared, so that no backtrace walks
-// past here. The word after the call is no instruction at all.
+// past here. The word after the call is the illegal instruction of the layer.
 asm(R"(
   .section .text.hot._start, "ax"
   .globl _start

@@ -1,12 +1,21 @@
 #pragma once
 
-// Raw 64-bit POWER Linux system calls (ELFv2, little-endian): `sc` with the
-// number in r0 and the arguments in r3-r8. The kernel answers in r3; on a
-// failure it sets the summary-overflow bit of cr0 and leaves the errno in r3
-// positive, which is negated here so that the answer is what every other
-// architecture's kernel gives. It may change r0, r4-r12, cr0, ctr and xer,
-// so each call names those it does not already take as an operand.
-#include "platform/bare/system_call_arguments.hpp"
+// The 64-bit POWER layer (ppc64el: ELFv2, little-endian): how this processor
+// calls the kernel, the kernel's structures as it lays them out, the word
+// that traps, and its byte routines (what a layer holds is written at the
+// top of ../CMakeLists.txt).
+//
+// Raw system calls: `sc` with the number in r0 and the arguments in r3-r8.
+// The kernel answers in r3; on a failure it sets the summary-overflow bit of
+// cr0 and leaves the errno in r3 positive, which is negated here so that the
+// answer is what every other architecture's kernel gives. It may change r0,
+// r4-r12, cr0, ctr and xer, so each call names those it does not already
+// take as an operand.
+#include "platform/bare/kernel_signal_set.hpp"
+
+// The byte routines behind memcpy and the others: the plain loops, which on
+// this architecture are as short as anything of its own would be.
+#include "platform/bare/byte_loops.hpp"
 
 namespace zund::platform::bare {
 
@@ -113,15 +122,22 @@ inline long poll_descriptors(long records, long count, long timeout_ms) noexcept
   return system_call(SYS_POLL, records, count, timeout_ms);
 }
 
-inline long read_link_target(long path, long buffer, long size) noexcept {
+inline long read_link_once(long path, long buffer, long size) noexcept {
   return system_call(SYS_READLINK, path, buffer, size);
 }
 
-// The kernel's signal set: 64 signals in one 64-bit word, the size
-// rt_sigaction and rt_sigprocmask insist on.
-struct KernelSignalSet {
-  unsigned long words[1] = {};
-};
+// mmap(nullptr, length, protection, flags, -1, 0): six arguments in registers.
+inline long map_memory(long length, long protection, long flags) noexcept {
+  return system_call(SYS_MMAP, 0, length, protection, flags, -1, 0);
+}
+
+// The flags whose values some architectures number their own way; powerpc
+// numbers these two as most do (asm/mman.h, asm-generic/signal-defs.h).
+inline constexpr long MAP_ANONYMOUS = 0x20;
+inline constexpr long SIG_UNBLOCK = 1;
+
+// 64 signals, in one 64-bit word.
+using KernelSignalSet = KernelSignalSetOf<64>;
 
 // The kernel's struct sigaction on powerpc (asm/signal.h): the handler, the
 // flags, a restorer, then the mask. The restorer is only read for a handler
@@ -135,5 +151,15 @@ struct KernelSignalAction {
 };
 
 static_assert(sizeof(KernelSignalAction) == 4 * 8, "the kernel's struct sigaction has no padding");
+
+// Ends the process by SIGILL: a word of all zeros is, by the architecture's
+// own promise, an illegal instruction on every POWER processor.
+// (__builtin_trap is `trap`, which ends by SIGTRAP.)
+// The kernel delivers the fault even when SIGILL is ignored or blocked, by
+// setting its default action first.
+[[noreturn]] inline void execute_illegal_instruction() noexcept {
+  asm volatile(".long 0");
+  __builtin_unreachable();
+}
 
 }  // namespace zund::platform::bare

@@ -1,0 +1,9 @@
+# No frame pointer: the ABI has every frame begin with the address of the one
+# before (the back chain), which a debugger walks by. No traceback table after
+# each function, which Linux debuggers do not read, and functions and branch
+# targets not padded to the processor's fetch blocks, which a launch runs
+# through once.
+target_compile_options(zund_cli_bare_options INTERFACE -fomit-frame-pointer -mtraceback=no -falign-functions=4
+                                                      -falign-loops=4 -falign-labels=4 -falign-jumps=4)
+# The TOC goes with the constants, read-only (the script says why).
+target_link_options(zund_cli_bare_link_options INTERFACE LINKER:-T,${CMAKE_CURRENT_LIST_DIR}/read_only_toc.ld)
