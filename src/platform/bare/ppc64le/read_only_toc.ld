@@ -4,7 +4,7 @@
    time; left where the default script has it, the section is writable and
    becomes a second, writable LOAD segment of its own. Added to the default
    script, before the section it has for .got, which then stays empty and is
-   dropped. */
+   dropped. The READONLY type takes GNU ld 2.38 or later. */
 SECTIONS {
   .got (READONLY) : { *(.got .toc) }
 }
