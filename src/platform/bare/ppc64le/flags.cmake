@@ -5,5 +5,8 @@
 # through once.
 target_compile_options(zund_cli_bare_options INTERFACE -fomit-frame-pointer -mtraceback=no -falign-functions=4
                                                       -falign-loops=4 -falign-labels=4 -falign-jumps=4)
-# The TOC goes with the constants, read-only (the script says why).
-target_link_options(zund_cli_bare_link_options INTERFACE LINKER:-T,${CMAKE_CURRENT_LIST_DIR}/read_only_toc.ld)
+# The TOC goes with the constants, read-only (the script says why); the
+# release binary is linked again when the script changes.
+set(zund_cli_toc_script ${CMAKE_CURRENT_LIST_DIR}/read_only_toc.ld)
+target_link_options(zund_cli_bare_link_options INTERFACE LINKER:-T,${zund_cli_toc_script})
+set_property(TARGET zund_cli_bare_link_options APPEND PROPERTY INTERFACE_LINK_DEPENDS ${zund_cli_toc_script})
