@@ -3,8 +3,8 @@
 # each function, which Linux debuggers do not read, and functions and branch
 # targets not padded to the processor's fetch blocks, which a launch runs
 # through once.
-target_compile_options(zund_cli_bare_options INTERFACE -fomit-frame-pointer -mtraceback=no -falign-functions=4
-                                                      -falign-loops=4 -falign-labels=4 -falign-jumps=4)
+target_compile_options(zund_cli_bare_options INTERFACE -fomit-frame-pointer -mtraceback=no -fno-align-functions
+                                                      -fno-align-loops -fno-align-labels -fno-align-jumps)
 # The TOC goes with the constants, read-only (the script says why); the
 # release binary is linked again when the script changes.
 set(zund_cli_toc_script ${CMAKE_CURRENT_LIST_DIR}/read_only_toc.ld)
