@@ -13,6 +13,7 @@ from shipping import SOURCE_DIR, require_tool
 ARMHF = "arm-linux-gnueabihf-g++"
 ARMEL = "arm-linux-gnueabi-g++"
 I686 = "i686-linux-gnu-g++"
+S390X = "s390x-linux-gnu-g++"
 
 
 @pytest.mark.parametrize("processor, compiler, platform", [
@@ -29,6 +30,8 @@ I686 = "i686-linux-gnu-g++"
     pytest.param("i686", I686, "bare", id="i686"),
     pytest.param("i386", I686, "bare", id="i386"),
     pytest.param("i586", I686, "bare", id="i586"),
+    # Big-endian, under its one name everywhere.
+    pytest.param("s390x", S390X, "bare", id="s390x"),
 ])
 def test_the_platform_follows_the_processor_under_each_of_its_names(tmp_path, processor, compiler, platform):
     output = configure(SOURCE_DIR, str(tmp_path / "build"), "-DCMAKE_SYSTEM_NAME=Linux",
