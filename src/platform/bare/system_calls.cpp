@@ -1,10 +1,10 @@
 // Each call is one system call, its answer handed back as the kernel gave it.
 // Where the architectures differ in the call or its structure (poll against
 // ppoll, readlink against readlinkat, struct sigaction), the architecture's
-// own header gives it.
-#include "platform/arch/illegal_instruction.hpp"
-#include "platform/arch/system_call.hpp"
+// layer gives it.
+#include "platform/arch/layer.hpp"
 #include "platform/bare/error_messages.hpp"
+#include "platform/bare/system_call_arguments.hpp"
 #include "platform/system.hpp"
 
 namespace zund::platform {
@@ -20,7 +20,6 @@ constexpr long SIGABRT = 6;
 constexpr long SIGPIPE = 13;
 constexpr long SIG_DFL = 0;
 constexpr long SIG_IGN = 1;
-constexpr long SIG_UNBLOCK = 1;
 
 // The kernel's struct sigaction, which is not the C library's and whose
 // fields differ between architectures: only the handler is set, so no
@@ -49,7 +48,7 @@ SystemResult duplicate(int descriptor) noexcept { return system_call(bare::SYS_D
 }
 
 [[gnu::hot]] SystemResult read_link(const char* path, char* buffer, std::size_t size) noexcept {
-  return bare::read_link_target(word(path), word(buffer), static_cast<long>(size));
+  return bare::read_link_once(word(path), word(buffer), static_cast<long>(size));
 }
 
 SystemResult write(int descriptor, const void* bytes, std::size_t length) noexcept {
@@ -77,7 +76,7 @@ void abort_process() noexcept {
   (void)set_signal_action(SIGABRT, SIG_DFL);
   bare::KernelSignalSet abort_only;
   abort_only.words[0] = 1UL << (SIGABRT - 1);
-  (void)system_call(bare::SYS_RT_SIGPROCMASK, SIG_UNBLOCK, word(&abort_only), 0, sizeof abort_only);
+  (void)system_call(bare::SYS_RT_SIGPROCMASK, bare::SIG_UNBLOCK, word(&abort_only), 0, sizeof abort_only);
   (void)system_call(bare::SYS_TGKILL, system_call(bare::SYS_GETPID), system_call(bare::SYS_GETTID), SIGABRT);
   // Still here: the disposition could not be set back (a seccomp filter that
   // refuses rt_sigaction while the caller ignores SIGABRT, say). An illegal
