@@ -43,6 +43,10 @@ EMULATED = os.environ.get("ZUND_CLI_EMULATED", "")
 # by a 64-bit kernel does not share with this machine.
 PROCESSOR = os.environ.get("ZUND_CLI_PROCESSOR") or EMULATED or os.uname().machine
 
+# The size of a pointer of the launcher's machine, from its ELF class.
+with open(LAUNCHER, "rb") as _elf:
+    WORD_SIZE = {1: 4, 2: 8}[_elf.read(5)[4]]
+
 # The system calls the tests name, under this architecture's own names.
 if PROCESSOR not in CALL_NAMES:
     raise RuntimeError(f"no system-call names known for the processor {PROCESSOR!r}")
@@ -50,6 +54,7 @@ POLL = CALL_NAMES[PROCESSOR]["poll"]
 READLINK = CALL_NAMES[PROCESSOR]["readlink"]
 OPEN = CALL_NAMES[PROCESSOR]["open"]
 FCNTL = CALL_NAMES[PROCESSOR]["fcntl"]
+MMAP = CALL_NAMES[PROCESSOR]["mmap"]
 # What the launcher itself does, in order, up to and with the execve of zund.
 LAUNCH_CALLS = launch_calls(PROCESSOR)
 # How strace shows the arguments of the one poll of the three standard
@@ -80,6 +85,14 @@ SANITIZED = os.environ.get("ZUND_CLI_SANITIZED", "")
 # there until the copy is above 2, so a failing dup keeps it in that loop.
 SANITIZER_COUNTED_CALLS = {READLINK, "rt_sigaction"}
 SANITIZER_RUNTIME_CALLS = SANITIZER_COUNTED_CALLS | {"dup"}
+
+# The coverage build's launcher writes gcov's counters before it execs or
+# aborts, and at exit, framed by a close of each of these two numbers, which
+# the launcher itself never makes (tests/coverage/counter_dump.cpp): the calls
+# between them are gcov's, and launcher_syscalls leaves them out.
+COVERAGE = os.environ.get("ZUND_CLI_COVERAGE", "") == "1"
+COVERAGE_DUMP_BEGINS = ("close", "-1001")
+COVERAGE_DUMP_ENDS = ("close", "-1002")
 
 
 def unavailable(reason):
@@ -230,6 +243,22 @@ class Sandbox:
                       self.record())
 
 
+def directory_for_own_path(root, length, launcher_name="zund-cli"):
+    """A directory under `root` in which the launcher, named `launcher_name`, has an absolute path of exactly
+    `length` bytes."""
+    remaining = length - len(root) - len("/" + launcher_name)
+    parts = []
+    while remaining > 0:
+        # Each component costs its name plus one "/".
+        size = min(200, remaining - 1)
+        if 0 < remaining - (size + 1) < 2:
+            size -= 2
+        parts.append("d" * size)
+        remaining -= size + 1
+    assert remaining == 0, remaining
+    return os.path.join(root, *parts)
+
+
 def place_link_and_decoy(directory, launcher):
     """In `directory`: a symbolic link zund-cli to `launcher`, and beside it a decoy zund that exits 3, which a
     launch through the link must not start. Returns the link."""
@@ -249,6 +278,10 @@ def strace_command(*options, log, execs_only=False):
     program it runs as its own, by the same path and arguments, so those still hold under emulation."""
     if not execs_only:
         skip_when_emulated(QEMU_SYSTEM_CALLS)
+    if COVERAGE:
+        # A trace of a few calls also shows the frame of gcov's dump, so
+        # that gcov's calls among them are known for its own.
+        options = tuple(option + ",close" if option.startswith("trace=") else option for option in options)
     if SANITIZED:
         # LeakSanitizer stops the process with ptrace at exit, which fails
         # under strace; the leak check is made in the untraced tests.
@@ -266,12 +299,18 @@ def launcher_syscalls(log_path, launcher_path):
     Returns a list of (name, arguments, result, errno name or None)."""
     calls = []
     inside = False
+    in_coverage_dump = False
     with open(log_path, encoding="utf-8", errors="replace") as log:
         for line in log:
             match = _SYSCALL_LINE.match(line)
             if not match:
                 continue
             name, arguments, result, error = match.groups()
+            if COVERAGE and (name, arguments) in (COVERAGE_DUMP_BEGINS, COVERAGE_DUMP_ENDS):
+                in_coverage_dump = (name, arguments) == COVERAGE_DUMP_BEGINS
+                continue
+            if in_coverage_dump:
+                continue
             if name == "execve" and result == "0":
                 if inside:
                     break
@@ -325,17 +364,18 @@ class Traced:
         return self.names(name).count(name)
 
 
-def run_traced(sandbox, args=(), *, inject=(), trace=None, path=None, **run_options):
+def run_traced(sandbox, args=(), *, inject=(), trace=None, path=None, log=None, **run_options):
     """Runs the launcher under strace, each entry of `inject` becoming one `-e inject=` option.
 
     With `path`, strace sees (and injects into) only the calls on that path. With `argv0`, that file is run
-    in place of the launcher, and its calls are the ones returned."""
+    in place of the launcher, and its calls are the ones returned. The trace goes to `log`, by default a file
+    in the sandbox."""
     shared = ({injection.split(":")[0] for injection in inject} & SANITIZER_RUNTIME_CALLS) | (
         set(trace or ()) & SANITIZER_COUNTED_CALLS)
     if shared:
         skip_when_sanitized(f"the sanitizer runtime makes {', '.join(sorted(shared))} calls of its own, "
                             "which the injection or the count would take for the launcher's")
-    log = sandbox.path("strace.log")
+    log = log or sandbox.path("strace.log")
     options = [part for injection in inject for part in ("-e", "inject=" + injection)]
     if path:
         options += ["-P", path]
