@@ -32,6 +32,8 @@ S390X = "s390x-linux-gnu-g++"
     pytest.param("i586", I686, "bare", id="i586"),
     # Big-endian, under its one name everywhere.
     pytest.param("s390x", S390X, "bare", id="s390x"),
+    # A name whose layer is for other pointers than the compiler's (x32, n32).
+    pytest.param("x86_64", I686, "hosted-static", id="x86_64 with 32-bit pointers"),
 ])
 def test_the_platform_follows_the_processor_under_each_of_its_names(tmp_path, processor, compiler, platform):
     output = configure(SOURCE_DIR, str(tmp_path / "build"), "-DCMAKE_SYSTEM_NAME=Linux",
