@@ -14,6 +14,7 @@ ARMHF = "arm-linux-gnueabihf-g++"
 ARMEL = "arm-linux-gnueabi-g++"
 I686 = "i686-linux-gnu-g++"
 PPC64EL = "powerpc64le-linux-gnu-g++"
+S390X = "s390x-linux-gnu-g++"
 
 
 @pytest.mark.parametrize("processor, compiler, platform", [
@@ -35,6 +36,8 @@ PPC64EL = "powerpc64le-linux-gnu-g++"
     pytest.param("powerpc64le", PPC64EL, "bare", id="powerpc64le"),
     pytest.param("ppc64el", PPC64EL, "bare", id="ppc64el"),
     pytest.param("ppc64", PPC64EL, "hosted-static", id="ppc64 (big-endian)"),
+    # Big-endian, under its one name everywhere.
+    pytest.param("s390x", S390X, "bare", id="s390x"),
     # A name whose layer is for other pointers than the compiler's (x32, n32).
     pytest.param("x86_64", I686, "hosted-static", id="x86_64 with 32-bit pointers"),
 ])
