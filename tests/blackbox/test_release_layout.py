@@ -16,7 +16,8 @@ import subprocess
 import pytest
 
 from elf_layout import entry_point, load_segments, program_headers, readelf, symbol_addresses
-from harness import BARE, BASELINE, LAUNCHER, QEMU_HOST_DEBUGGER, STATIC, require_tool, skip_when_emulated
+from harness import BARE, BASELINE, LAUNCHER, PROCESSOR, QEMU_HOST_DEBUGGER, STATIC, require_tool, skip_when_emulated
+from launch_calls import architectures
 
 only_bare = pytest.mark.skipif(
     not BARE, reason="the layout is the bare release binary's; over the C library it is the C library's")
@@ -25,10 +26,20 @@ PROGRAMS = [pytest.param(LAUNCHER, id="the launcher"), pytest.param(BASELINE, id
 START_UP_SECTIONS = {".init_array", ".preinit_array", ".ctors", ".init", ".tdata", ".tbss", ".interp", ".dynamic"}
 
 
+def section_flags(program=LAUNCHER):
+    """{name: flags} of every named section, the flags as readelf letters (W for writable, A for loaded)."""
+    flags = {}
+    for line in readelf("-S", program=program).splitlines():
+        # [Nr] Name Type Address Off Size ES Flg Lk Inf Al, the flags left out where there are none.
+        match = re.match(r"\s*\[\s*\d+\]\s+(\S+)\s+\S+(?:\s+[0-9a-f]+){4}\s+([A-Za-z]*)\s+\d+\s+\d+\s+\d+$", line)
+        if match:
+            flags[match.group(1)] = match.group(2)
+    assert ".text" in flags, flags
+    return flags
+
+
 def section_names(program=LAUNCHER):
-    names = re.findall(r"^\s*\[\s*\d+\]\s+(\S+)", readelf("-S", program=program), re.MULTILINE)
-    assert ".text" in names, names
-    return names
+    return list(section_flags(program))
 
 
 @only_bare
@@ -74,11 +85,24 @@ def test_the_rare_segment_shares_no_page_of_memory_with_the_launch_segment():
     assert rare // PAGE_SIZE > (launch + launch_size - 1) // PAGE_SIZE + 1, f"{launch:#x}, {rare:#x}"
 
 
+# The file's bytes are still what the cache holds of it and what a failure
+# maps; the most they may be is the one the architecture's row gives.
+@only_bare
+def test_the_segments_load_at_most_their_architectures_limit():
+    [limit] = {row["loaded_limit"] for row in architectures() if row["qemu_user"] == PROCESSOR}
+    assert limit, f"the row of {PROCESSOR} in architectures.tsv names no loaded_limit"
+    loaded = [size for kind, _, size in program_headers(with_file_size=True) if kind == "LOAD"]
+    assert sum(loaded) <= int(limit), f"{sum(loaded):,} bytes loaded, more than {int(limit):,} on {PROCESSOR}"
+
+
 @only_bare
 def test_no_writable_data_sections():
-    names = section_names()
-    writable = [name for name in names if name in (".data", ".bss", ".tdata", ".tbss", ".got", ".got.plt")
-                or name.startswith((".data.", ".bss."))]
+    # By the flags, whatever a section is called; the data sections by name too, which are writable by nature. A
+    # table that only the link fills in (64-bit POWER's TOC, which is named .got) may be loaded read-only.
+    flags = section_flags()
+    writable = [name for name, letters in flags.items() if "W" in letters]
+    writable += [name for name in flags if name in (".data", ".bss", ".tdata", ".tbss", ".got.plt")
+                 or name.startswith((".data.", ".bss."))]
     assert writable == []
 
 

@@ -1,6 +1,6 @@
 """A cross build picks the bare release for a processor with a bare layer under whichever name the build passes:
-Debian's package builds, other distributions and a packager's own toolchain file each spell 32-bit Arm and i386
-their own way. Only the configure step runs; the emulator is never started there.
+Debian's package builds, other distributions and a packager's own toolchain file each spell 32-bit Arm, i386 and
+64-bit POWER their own way. Only the configure step runs; the emulator is never started there.
 """
 
 import re
@@ -13,6 +13,8 @@ from shipping import SOURCE_DIR, require_tool
 ARMHF = "arm-linux-gnueabihf-g++"
 ARMEL = "arm-linux-gnueabi-g++"
 I686 = "i686-linux-gnu-g++"
+PPC64EL = "powerpc64le-linux-gnu-g++"
+S390X = "s390x-linux-gnu-g++"
 
 
 @pytest.mark.parametrize("processor, compiler, platform", [
@@ -29,6 +31,13 @@ I686 = "i686-linux-gnu-g++"
     pytest.param("i686", I686, "bare", id="i686"),
     pytest.param("i386", I686, "bare", id="i386"),
     pytest.param("i586", I686, "bare", id="i586"),
+    # 64-bit POWER: Debian's and uname's name, the GNU CPU's, Debian's architecture; big-endian has no bare layer.
+    pytest.param("ppc64le", PPC64EL, "bare", id="ppc64le"),
+    pytest.param("powerpc64le", PPC64EL, "bare", id="powerpc64le"),
+    pytest.param("ppc64el", PPC64EL, "bare", id="ppc64el"),
+    pytest.param("ppc64", PPC64EL, "hosted-static", id="ppc64 (big-endian)"),
+    # Big-endian, under its one name everywhere.
+    pytest.param("s390x", S390X, "bare", id="s390x"),
     # A name whose layer is for other pointers than the compiler's (x32, n32).
     pytest.param("x86_64", I686, "hosted-static", id="x86_64 with 32-bit pointers"),
 ])
