@@ -33,6 +33,9 @@ struct KernelSignalAction {
   KernelSignalSet mask{};
 };
 
+// rt_sigprocmask's operation that takes the given signals out of the mask.
+inline constexpr long SIG_UNBLOCK = 1;
+
 static_assert(sizeof(KernelSignalAction) == (HAS_SIGNAL_RESTORER ? 3 : 2) * sizeof(long) + SIGNAL_SET_BYTES,
               "the kernel's struct sigaction has no padding");
 

@@ -1,7 +1,7 @@
 // Each call is one system call, its answer handed back as the kernel gave it.
 // Where the architectures differ in the call or its structure (poll against
-// ppoll, readlink against readlinkat, struct sigaction), the architecture's
-// own header gives it.
+// ppoll, readlink against readlinkat, struct sigaction, the value of
+// SIG_UNBLOCK), the architecture's own header gives it.
 #include "platform/arch/illegal_instruction.hpp"
 #include "platform/arch/system_call.hpp"
 #include "platform/bare/error_messages.hpp"
@@ -20,7 +20,6 @@ constexpr long SIGABRT = 6;
 constexpr long SIGPIPE = 13;
 constexpr long SIG_DFL = 0;
 constexpr long SIG_IGN = 1;
-constexpr long SIG_UNBLOCK = 1;
 
 // The kernel's struct sigaction, which is not the C library's and whose
 // fields differ between architectures: only the handler is set, so no
@@ -77,7 +76,7 @@ void abort_process() noexcept {
   (void)set_signal_action(SIGABRT, SIG_DFL);
   bare::KernelSignalSet abort_only;
   abort_only.words[0] = 1UL << (SIGABRT - 1);
-  (void)system_call(bare::SYS_RT_SIGPROCMASK, SIG_UNBLOCK, word(&abort_only), 0, sizeof abort_only);
+  (void)system_call(bare::SYS_RT_SIGPROCMASK, bare::SIG_UNBLOCK, word(&abort_only), 0, sizeof abort_only);
   (void)system_call(bare::SYS_TGKILL, system_call(bare::SYS_GETPID), system_call(bare::SYS_GETTID), SIGABRT);
   // Still here: the disposition could not be set back (a seccomp filter that
   // refuses rt_sigaction while the caller ignores SIGABRT, say). An illegal

@@ -3,6 +3,7 @@
 // Raw aarch64 Linux system calls: `svc #0` with the number in x8 and the
 // arguments in x0-x5; the kernel answers in x0 with a value or a negated
 // errno, which is handed back untouched, and keeps every other register.
+#include "platform/bare/generic_mapping_flags.hpp"
 #include "platform/bare/generic_system_call_numbers.hpp"
 #include "platform/bare/system_call_arguments.hpp"
 

@@ -7,6 +7,7 @@
 // register. A long and a pointer are both one 32-bit word. r7 is free for the
 // number because the layer is built in the Arm instruction set, whose frame
 // pointer is r11; Thumb code keeps its frame pointer in r7.
+#include "platform/bare/generic_mapping_flags.hpp"
 #include "platform/bare/system_call_arguments.hpp"
 
 namespace zund::platform::bare {

@@ -6,6 +6,7 @@
 // every other register. (The vDSO's faster entry saves nothing worth its
 // lookup for the few calls a launch makes.) A long and a pointer are both one
 // 32-bit word.
+#include "platform/bare/generic_mapping_flags.hpp"
 #include "platform/bare/system_call_arguments.hpp"
 
 namespace zund::platform::bare {

@@ -3,6 +3,7 @@
 // Raw riscv64 Linux system calls: `ecall` with the number in a7 and the
 // arguments in a0-a5; the kernel answers in a0 with a value or a negated
 // errno, which is handed back untouched, and keeps every other register.
+#include "platform/bare/generic_mapping_flags.hpp"
 #include "platform/bare/generic_system_call_numbers.hpp"
 #include "platform/bare/system_call_arguments.hpp"
 

@@ -3,6 +3,7 @@
 // Raw x86-64 Linux system calls: the number in rax, arguments in rdi, rsi,
 // rdx, r10, r8, r9; the kernel clobbers rcx and r11 and answers in rax with
 // a value or a negated errno, which is handed back untouched.
+#include "platform/bare/generic_mapping_flags.hpp"
 #include "platform/bare/system_call_arguments.hpp"
 
 namespace zund::platform::bare {
