@@ -12,7 +12,7 @@ import subprocess
 
 import pytest
 
-from harness import BARE, BASELINE, LAUNCHER, QEMU_HOST_DEBUGGER, STATIC, require_tool, skip_when_emulated
+from harness import BARE, BASELINE, LAUNCHER, PROCESSOR, QEMU_HOST_DEBUGGER, STATIC, require_tool, skip_when_emulated
 
 only_bare = pytest.mark.skipif(
     not BARE, reason="the layout is the bare release binary's; over the C library it is the C library's")
@@ -52,16 +52,31 @@ def test_one_read_and_execute_segment_and_nothing_writable():
     assert not [kind for kind, flags in headers if "W" in flags and kind != "GNU_STACK"], headers
 
 
-# At the first fault the kernel maps every page of the segment that is in the
-# page cache, and unmaps them all at the exec of zund: each page of the file
-# costs every launch, whether its code runs or not.
-LOADED_LIMIT = 12 * 1024
+# The exec reads every program header: the segment, the build-id note and the
+# stack's flags, and on MIPS the floating-point ABI's flags, from which its
+# kernel sets the FPU mode before the entry runs.
+HEADERS_OF_ITS_OWN = {"mips64el": ["ABIFLAGS"]}
 
 
 @only_bare
-def test_the_one_segment_loads_at_most_12_kib():
+def test_the_program_headers_are_the_segment_the_note_and_the_stack():
+    expected = ["LOAD", "NOTE", "GNU_STACK", *HEADERS_OF_ITS_OWN.get(PROCESSOR, [])]
+    assert sorted(kind for kind, _ in program_headers()) == sorted(expected)
+
+
+# At the first fault the kernel maps every page of the segment that is in the
+# page cache, and unmaps them all at the exec of zund: each page of the file
+# costs every launch, whether its code runs or not. MIPS code has neither
+# short instructions nor PC-relative addresses, and is allowed more.
+LOADED_LIMIT = 12 * 1024
+LOADED_LIMITS = {"mips64el": 16 * 1024}
+
+
+@only_bare
+def test_the_one_segment_loads_at_most_its_limit():
+    limit = LOADED_LIMITS.get(PROCESSOR, LOADED_LIMIT)
     loaded = [size for kind, _, size in program_headers(with_file_size=True) if kind == "LOAD"]
-    assert sum(loaded) <= LOADED_LIMIT, f"{sum(loaded):,} bytes loaded"
+    assert sum(loaded) <= limit, f"{sum(loaded):,} bytes loaded, more than {limit:,} on {PROCESSOR}"
 
 
 @only_bare
