@@ -10,6 +10,7 @@
 #include "runtime/joined_text.hpp"
 #include "runtime/process_name.hpp"
 #include "runtime/retry.hpp"
+#include "runtime/standard_descriptors.hpp"
 #include "runtime/start_record.hpp"
 
 namespace zund {

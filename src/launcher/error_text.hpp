@@ -5,9 +5,10 @@
 #include <string_view>
 
 #include "launcher/utf8_lossy.hpp"
+#include "platform/decimal_conversion.hpp"
 #include "platform/system.hpp"
 #include "runtime/bounded_text.hpp"
-#include "runtime/decimal.hpp"
+#include "runtime/decimal_digits.hpp"
 #include "runtime/error.hpp"
 #include "runtime/internal_failure.hpp"
 
@@ -15,8 +16,8 @@ namespace zund {
 
 inline constexpr std::string_view OS_ERROR_NUMBER_PREFIX{" (os error "};
 inline constexpr std::string_view OS_ERROR_NUMBER_SUFFIX{")"};
-// The decimal digits of the widest errno value, -2147483648, with its sign.
-inline constexpr std::size_t OS_ERROR_NUMBER_LIMIT = 11;
+// The decimal digits of the widest errno value, with its sign.
+inline constexpr std::size_t OS_ERROR_NUMBER_LIMIT = platform::INT_DECIMAL_LIMIT;
 
 // The C library's message for an errno value, as valid UTF-8: a copy of its
 // own, on the caller's stack. The message buffer holds at most

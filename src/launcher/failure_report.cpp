@@ -6,6 +6,7 @@
 #include "launcher/launcher.hpp"
 #include "platform/system.hpp"
 #include "runtime/bounded_text.hpp"
+#include "runtime/standard_descriptors.hpp"
 
 namespace zund {
 

@@ -4,7 +4,8 @@
 
 namespace zund {
 
-[[gnu::hot]] std::expected<void, Error> refuse_unsafe_program(std::string_view program, const char* invocation_path) {
+[[gnu::hot]] std::expected<void, Error> refuse_bare_name_or_own_path(std::string_view program,
+                                                                     const char* invocation_path) {
   // The sibling is looked for in one place only: a program name without a
   // "/" (a link target that a fault left empty) is neither searched on PATH
   // nor taken from the working directory.

@@ -28,7 +28,7 @@ std::span<char* const> collect_arguments(const StartRecord& start) noexcept {
   // in that place instead.
   for (std::size_t index = 1; index < arguments.size(); ++index) add_argument(command, arguments[index]);
 
-  if (auto refused = refuse_unsafe_program(command.program(), start.invocation_path); !refused) {
+  if (auto refused = refuse_bare_name_or_own_path(command.program(), start.invocation_path); !refused) {
     return report_launch_failure(refused.error());
   }
   return report_launch_failure(replace_process(command, start.environment));

@@ -26,7 +26,9 @@ SystemResult descriptor_flags(int descriptor) noexcept;
 // open(path, O_RDWR) with mode 0.
 SystemResult open_read_write(const char* path) noexcept;
 SystemResult duplicate(int descriptor) noexcept;
-// SIGPIPE's disposition; nothing else about signals is ever changed.
+// SIGPIPE's disposition. Nothing else about signals is changed but by
+// abort_process, which sets SIGABRT's default and unblocks it on the way to
+// ending the process.
 SystemResult set_broken_pipe_action(SignalAction action) noexcept;
 SystemResult read_link(const char* path, char* buffer, std::size_t size) noexcept;
 SystemResult write(int descriptor, const void* bytes, std::size_t length) noexcept;

@@ -9,10 +9,6 @@
 
 namespace zund {
 
-inline constexpr int STANDARD_INPUT = 0;
-inline constexpr int STANDARD_OUTPUT = 1;
-inline constexpr int STANDARD_ERROR = 2;
-
 inline constexpr Error WRITE_ZERO_ERROR = Error::message("failed to write whole buffer");
 
 // The shape of the platform's write; a seam so that tests can stand in for

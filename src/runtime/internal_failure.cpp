@@ -4,8 +4,9 @@
 #include <string_view>
 
 #include "platform/system.hpp"
-#include "runtime/decimal.hpp"
+#include "runtime/decimal_digits.hpp"
 #include "runtime/descriptor_output.hpp"
+#include "runtime/standard_descriptors.hpp"
 
 namespace zund {
 

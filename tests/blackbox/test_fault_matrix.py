@@ -126,7 +126,8 @@ MATRIX = [
 # launcher that wrongly repeats the call after it (readlink on EINTR, say)
 # then gets through at once and the row fails with the count below, instead
 # of spinning until the run's timeout. No correct path comes near this many
-# calls of one kind (the failure line takes the most: nine writes).
+# calls of one kind (the most is a failure line whose last piece fails, its
+# eight writes and then the internal-failure report's: 21 writes).
 INJECTED_AT_MOST = 50
 # Every row ends in well under a second; one that does not is stuck.
 ROW_TIMEOUT = 20

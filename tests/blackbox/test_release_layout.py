@@ -12,6 +12,7 @@ import subprocess
 
 import pytest
 
+from elf_layout import program_headers, readelf
 from harness import BARE, BASELINE, LAUNCHER, PROCESSOR, QEMU_HOST_DEBUGGER, STATIC, require_tool, skip_when_emulated
 
 only_bare = pytest.mark.skipif(
@@ -19,24 +20,6 @@ only_bare = pytest.mark.skipif(
 PROGRAMS = [pytest.param(LAUNCHER, id="the launcher"), pytest.param(BASELINE, id="the program that does nothing")]
 # What a C runtime would run or set up before main; the bare entry does none of it.
 START_UP_SECTIONS = {".init_array", ".preinit_array", ".ctors", ".init", ".tdata", ".tbss", ".interp", ".dynamic"}
-
-
-def readelf(*options, program=LAUNCHER):
-    return subprocess.run([require_tool("readelf"), "-W", *options, program], check=True, capture_output=True,
-                          text=True).stdout
-
-
-def program_headers(program=LAUNCHER, with_file_size=False):
-    """(type, flags) of every program header, or (type, flags, bytes in the file) with `with_file_size`."""
-    headers = []
-    for line in readelf("-l", program=program).splitlines():
-        match = re.match(r"\s+([A-Z_]+)\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+(0x[0-9a-f]+)\s+0x[0-9a-f]+\s+"
-                         r"([RWE ]+?)\s+0x[0-9a-f]+$", line)
-        if match:
-            kind, flags = match.group(1), match.group(3).replace(" ", "")
-            headers.append((kind, flags, int(match.group(2), 16)) if with_file_size else (kind, flags))
-    assert headers, "readelf showed no program headers"
-    return headers
 
 
 def section_names(program=LAUNCHER):

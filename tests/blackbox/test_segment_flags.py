@@ -5,23 +5,7 @@ A binary without a GNU_STACK header gets an executable stack from the kernel on 
 static objects can ask for one; only the link option makes sure of it, so it is checked on each build.
 """
 
-import re
-import subprocess
-
-from harness import LAUNCHER, require_tool
-
-HEADER = re.compile(r"^\s+([A-Z_]+|LOOS\+\w+)\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+"
-                    r"0x[0-9a-f]+\s+([RWE ]+?)\s+0x[0-9a-f]+$")
-
-
-def program_headers():
-    """(type, flags) of every program header of the launcher."""
-    listing = subprocess.run([require_tool("readelf"), "-W", "-l", LAUNCHER], check=True, capture_output=True,
-                             text=True).stdout
-    headers = [(match.group(1), match.group(2).replace(" ", ""))
-               for match in map(HEADER.match, listing.splitlines()) if match]
-    assert [kind for kind, _ in headers if kind == "LOAD"], listing
-    return headers
+from elf_layout import program_headers
 
 
 def test_the_stack_is_readable_and_writable_only():
@@ -30,4 +14,5 @@ def test_the_stack_is_readable_and_writable_only():
 
 def test_no_segment_is_both_writable_and_executable():
     headers = program_headers()
+    assert "LOAD" in [kind for kind, _ in headers], headers
     assert [(kind, flags) for kind, flags in headers if "W" in flags and "E" in flags] == [], headers

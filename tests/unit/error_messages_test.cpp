@@ -33,7 +33,7 @@ Answer ask(Call call, int code, std::size_t size) {
 // hold every text; this is where the answers themselves are compared.
 TEST(ErrorMessages, AgreeWithTheCLibraryForEveryNumber) {
   std::vector<int> codes{INT_MIN, INT_MAX};
-  for (int code = -5000; code <= 5000; ++code) codes.push_back(code);
+  for (int code = FIRST_CHECKED_ERROR_CODE; code <= LAST_CHECKED_ERROR_CODE; ++code) codes.push_back(code);
   for (const int code : codes) {
     const Answer library = ask(__xpg_strerror_r, code, OS_MESSAGE_BUFFER_SIZE);
     ASSERT_EQ(ask(xsi_strerror, code, OS_MESSAGE_BUFFER_SIZE), library) << "errno " << code;

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/decimal.hpp"
+#include "platform/decimal_conversion.hpp"
 
 namespace zund::platform::bare {
 
@@ -10,7 +10,7 @@ namespace {
 
 // The digits of `code` as the C library writes them, a sign first when it is
 // negative, at the end of `digits`.
-std::string_view decimal(int code, char (&digits)[11]) noexcept {
+std::string_view decimal(int code, char (&digits)[INT_DECIMAL_LIMIT]) noexcept {
   const unsigned magnitude = code < 0 ? 0U - static_cast<unsigned>(code) : static_cast<unsigned>(code);
   const char* begin = write_decimal(magnitude, code < 0, digits + sizeof digits);
   return {begin, static_cast<std::size_t>(digits + sizeof digits - begin)};
@@ -21,7 +21,7 @@ std::string_view decimal(int code, char (&digits)[11]) noexcept {
 int xsi_strerror(int code, char* buffer, std::size_t size) noexcept {
   const std::string_view known = known_error_message(code);
   if (size == 0) return known.empty() ? EINVAL : ERANGE;
-  char digits[11];
+  char digits[INT_DECIMAL_LIMIT];
   const std::string_view pieces[] = {known.empty() ? UNKNOWN_ERROR_PREFIX : known,
                                      known.empty() ? decimal(code, digits) : std::string_view{}};
   // As much as fits with room for the terminating zero.

@@ -9,6 +9,12 @@ namespace zund::platform::bare {
 // time; an empty view where it has no text of its own.
 std::string_view known_error_message(int code) noexcept;
 
+// The numbers whose texts the build takes from the C library, and which the
+// unit tests compare with it, besides the two ends of int: far past the
+// largest errno value of any architecture, both ways.
+inline constexpr int FIRST_CHECKED_ERROR_CODE = -5000;
+inline constexpr int LAST_CHECKED_ERROR_CODE = 5000;
+
 // How the C library names a number without a text of its own: this, then
 // the number in decimal.
 inline constexpr std::string_view UNKNOWN_ERROR_PREFIX{"Unknown error "};

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int FIRST_CHECKED = -5000;
-constexpr int LAST_CHECKED = 5000;
+using zund::platform::bare::FIRST_CHECKED_ERROR_CODE;
+using zund::platform::bare::LAST_CHECKED_ERROR_CODE;
 // A text must fit the message buffer with its zero byte.
 using zund::platform::OS_MESSAGE_BUFFER_SIZE;
 // The index's bytes from here up mark runs of numbers without a text; below
@@ -56,7 +56,7 @@ std::string escaped(const std::string& text) {
 
 int main() {
   std::vector<int> codes;
-  for (int code = FIRST_CHECKED; code <= LAST_CHECKED; ++code) codes.push_back(code);
+  for (int code = FIRST_CHECKED_ERROR_CODE; code <= LAST_CHECKED_ERROR_CODE; ++code) codes.push_back(code);
   codes.push_back(INT_MIN);
   codes.push_back(INT_MAX);
 

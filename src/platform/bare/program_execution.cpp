@@ -1,6 +1,7 @@
 #include <cerrno>
 
-#include "platform/arch/system_call.hpp"
+#include "platform/arch/layer.hpp"
+#include "platform/bare/system_call_arguments.hpp"
 #include "platform/system.hpp"
 
 namespace zund::platform {

@@ -1,10 +1,10 @@
 // Each call is one system call, its answer handed back as the kernel gave it.
 // Where the architectures differ in the call or its structure (poll against
-// ppoll, readlink against readlinkat, struct sigaction, the value of
-// SIG_UNBLOCK), the architecture's own header gives it.
-#include "platform/arch/illegal_instruction.hpp"
-#include "platform/arch/system_call.hpp"
+// ppoll, readlink against readlinkat, struct sigaction), the architecture's
+// layer gives it.
+#include "platform/arch/layer.hpp"
 #include "platform/bare/error_messages.hpp"
+#include "platform/bare/system_call_arguments.hpp"
 #include "platform/system.hpp"
 
 namespace zund::platform {
@@ -48,7 +48,7 @@ SystemResult duplicate(int descriptor) noexcept { return system_call(bare::SYS_D
 }
 
 [[gnu::hot]] SystemResult read_link(const char* path, char* buffer, std::size_t size) noexcept {
-  return bare::read_link_target(word(path), word(buffer), static_cast<long>(size));
+  return bare::read_link_once(word(path), word(buffer), static_cast<long>(size));
 }
 
 SystemResult write(int descriptor, const void* bytes, std::size_t length) noexcept {

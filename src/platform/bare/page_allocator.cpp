@@ -8,7 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/arch/system_call.hpp"
+#include "platform/arch/layer.hpp"
+#include "platform/bare/system_call_arguments.hpp"
 #include "platform/system.hpp"
 
 namespace zund::platform {
@@ -18,6 +19,7 @@ namespace {
 constexpr std::size_t PAGE_SIZE = 4096;
 constexpr long MAX_ERRNO = 4095;
 constexpr long PROT_READ_WRITE = 0x1 | 0x2;
+constexpr long MAP_PRIVATE_ANONYMOUS = 0x02 | bare::MAP_ANONYMOUS;
 
 constexpr std::size_t whole_pages(std::size_t size) noexcept { return (size + PAGE_SIZE - 1) & ~(PAGE_SIZE - 1); }
 
@@ -26,8 +28,8 @@ constexpr std::size_t whole_pages(std::size_t size) noexcept { return (size + PA
 // A mapping starts on a page, which meets every alignment up to a page's.
 void* allocate(std::size_t size, std::size_t /*alignment*/) noexcept {
   if (size > SIZE_MAX - PAGE_SIZE) return nullptr;
-  const long mapped = bare::system_call(bare::SYS_MMAP, 0, static_cast<long>(whole_pages(size == 0 ? 1 : size)),
-                                        PROT_READ_WRITE, bare::MAP_PRIVATE | bare::MAP_ANONYMOUS, -1, 0);
+  const long mapped =
+      bare::map_memory(static_cast<long>(whole_pages(size == 0 ? 1 : size)), PROT_READ_WRITE, MAP_PRIVATE_ANONYMOUS);
   // mmap answers an address or a negated errno, and errno values stop below
   // 4096: only -4095..-1 is a failure, a "negative" address is not.
   if (mapped < 0 && mapped > -MAX_ERRNO - 1) return nullptr;

@@ -1,5 +1,9 @@
 #pragma once
 
+// The 32-bit Arm (armhf and armel) layer: how this processor calls the kernel, the kernel's
+// structures as it lays them out, the instruction that traps, and its byte
+// routines (what a layer holds is written at the top of ../CMakeLists.txt).
+//
 // Raw 32-bit Arm Linux system calls (EABI, for armhf and armel alike, which
 // differ only in how floating point is passed): `svc #0` with the number in
 // r7 and the arguments in r0-r5; the kernel answers in r0 with a value or a
@@ -7,8 +11,11 @@
 // register. A long and a pointer are both one 32-bit word. r7 is free for the
 // number because the layer is built in the Arm instruction set, whose frame
 // pointer is r11; Thumb code keeps its frame pointer in r7.
-#include "platform/bare/generic_mapping_flags.hpp"
-#include "platform/bare/system_call_arguments.hpp"
+#include "platform/bare/kernel_signal_set.hpp"
+
+// The byte routines behind memcpy and the others: the plain loops, which on
+// this architecture are as short as anything of its own would be.
+#include "platform/bare/byte_loops.hpp"
 
 namespace zund::platform::bare {
 
@@ -93,14 +100,39 @@ inline long poll_descriptors(long records, long count, long timeout_ms) noexcept
   return system_call(SYS_POLL, records, count, timeout_ms);
 }
 
-inline long read_link_target(long path, long buffer, long size) noexcept {
+inline long read_link_once(long path, long buffer, long size) noexcept {
   return system_call(SYS_READLINK, path, buffer, size);
 }
 
-// The kernel's struct sigaction on 32-bit Arm has a restorer field, in
-// 32-bit words.
-inline constexpr bool HAS_SIGNAL_RESTORER = true;
+// mmap(nullptr, length, protection, flags, -1, 0): mmap2, six arguments in registers.
+inline long map_memory(long length, long protection, long flags) noexcept {
+  return system_call(SYS_MMAP, 0, length, protection, flags, -1, 0);
+}
+
+// The flags whose values some architectures number their own way.
+inline constexpr long MAP_ANONYMOUS = 0x20;
+inline constexpr long SIG_UNBLOCK = 1;
+
+using KernelSignalSet = KernelSignalSetOf<64>;
+
+// The kernel's struct sigaction on 32-bit Arm, which has a restorer field, in 32-bit words. The
+// restorer is only read for a handler with SA_RESTORER; the default and
+// "ignored", the only actions set here, have none.
+struct KernelSignalAction {
+  long handler = 0;
+  unsigned long flags = 0;
+  long restorer = 0;
+  KernelSignalSet mask{};
+};
+
+// Ends the process by SIGILL: udf #0 is permanently undefined, spelled as its
+// bits because the assemblers for armel's older processors do not know the
+// name.
+// The kernel delivers the fault even when SIGILL is ignored or blocked, by
+// setting its default action first.
+[[noreturn]] inline void execute_illegal_instruction() noexcept {
+  asm volatile(".inst 0xe7f000f0");
+  __builtin_unreachable();
+}
 
 }  // namespace zund::platform::bare
-
-#include "platform/bare/kernel_signal_action.hpp"

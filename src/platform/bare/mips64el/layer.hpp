@@ -1,12 +1,20 @@
 #pragma once
 
-// Raw mips64el Linux system calls, n64 ABI: `syscall` with the number in $2
+// The mips64el layer (n64 ABI): how this processor calls the kernel, the
+// kernel's structures as it lays them out, the word that traps, and its byte
+// routines (what a layer holds is written at the top of ../CMakeLists.txt).
+//
+// Raw mips64el Linux system calls: `syscall` with the number in $2
 // (v0) and the arguments in $4-$9. The kernel answers in $2, and in $7 (a3)
 // whether the call failed: then $2 holds the errno as a positive number, and
 // the helpers hand it back negated, as every other architecture's kernel
 // gives it. The call may change $1, $3, $8-$15, $24, $25, hi and lo; the
 // arguments in $8 and $9 are therefore operands it writes.
-#include "platform/bare/system_call_arguments.hpp"
+#include "platform/bare/kernel_signal_set.hpp"
+
+// The byte routines behind memcpy and the others: the plain loops, which on
+// this architecture are as short as anything of its own would be.
+#include "platform/bare/byte_loops.hpp"
 
 namespace zund::platform::bare {
 
@@ -119,21 +127,22 @@ inline long poll_descriptors(long records, long count, long timeout_ms) noexcept
   return system_call(SYS_POLL, records, count, timeout_ms);
 }
 
-inline long read_link_target(long path, long buffer, long size) noexcept {
+inline long read_link_once(long path, long buffer, long size) noexcept {
   return system_call(SYS_READLINK, path, buffer, size);
 }
 
-// The values in which MIPS differs from the other architectures: its kernel
-// kept IRIX's numbering of these.
-inline constexpr long SIG_UNBLOCK = 2;
-inline constexpr long MAP_PRIVATE = 0x002;
+// mmap(nullptr, length, protection, flags, -1, 0): six arguments in registers.
+inline long map_memory(long length, long protection, long flags) noexcept {
+  return system_call(SYS_MMAP, 0, length, protection, flags, -1, 0);
+}
+
+// The flags that MIPS numbers its own way: its kernel kept IRIX's values.
 inline constexpr long MAP_ANONYMOUS = 0x800;
+inline constexpr long SIG_UNBLOCK = 2;
 
 // The kernel's signal set on MIPS holds 128 signals, and rt_sigaction and
 // rt_sigprocmask refuse any other size.
-struct KernelSignalSet {
-  unsigned long words[2] = {};
-};
+using KernelSignalSet = KernelSignalSetOf<128>;
 
 // The kernel's struct sigaction on MIPS: the flags first, as a 32-bit word,
 // then the handler and the mask, and no restorer (the kernel returns from a
@@ -146,5 +155,16 @@ struct KernelSignalAction {
 
 static_assert(sizeof(KernelSignalSet) == 16 && sizeof(KernelSignalAction) == 8 + 8 + 16,
               "the kernel's struct sigaction: the flags padded to the handler's alignment, then the mask");
+
+// Ends the process by SIGILL with a word that is no instruction: primary
+// opcode 59 is reserved up to release 5 of MIPS64 and on Octeon, and release
+// 6, which gives the opcode its PC-relative loads, leaves this minor code
+// unused; the kernel emulates nothing there. (__builtin_trap is teq here,
+// which ends by SIGTRAP, as break does.) The kernel delivers the fault even
+// when SIGILL is ignored or blocked, by setting its default action first.
+[[noreturn]] inline void execute_illegal_instruction() noexcept {
+  asm volatile(".word 0xec1c0000");
+  __builtin_unreachable();
+}
 
 }  // namespace zund::platform::bare

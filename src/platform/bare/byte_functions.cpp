@@ -1,7 +1,7 @@
 // The few C library functions that the compiler itself emits calls to, for
 // copies and fills, and that the standard library's headers call; each
-// architecture's file gives the routine behind it.
-#include "platform/arch/memory_functions.hpp"
+// architecture's layer chooses the routines behind them.
+#include "platform/arch/layer.hpp"
 
 extern "C" {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// The numbers of the kernel's generic system-call table (asm-generic/unistd.h),
-// which the architectures that came after it share, aarch64 and riscv64
-// among them. It has none of the calls that a newer one covers: no poll (only
-// ppoll), no readlink (readlinkat), no open (openat).
+// The kernel's generic system-call table (asm-generic/unistd.h), which the
+// architectures that came after it share, aarch64 and riscv64 among them. It
+// has none of the calls that a newer one covers: no poll (only ppoll), no
+// readlink (readlinkat), no open (openat).
 namespace zund::platform::bare {
 
 enum SystemCallNumber : long {
@@ -22,6 +22,13 @@ enum SystemCallNumber : long {
   SYS_MUNMAP = 215,
   SYS_EXECVE = 221,
   SYS_MMAP = 222,
+};
+
+// The kernel's struct timespec, which ppoll takes in place of poll's
+// milliseconds.
+struct KernelTime {
+  long seconds;
+  long nanoseconds;
 };
 
 }  // namespace zund::platform::bare

@@ -2,7 +2,7 @@
 // they replace in the release binary. Each case runs both on copies of the
 // same buffer and compares every byte afterwards, sentinels included, so a
 // routine that copies the wrong way round or writes past its end shows.
-#include "platform/arch/memory_functions.hpp"
+#include "platform/arch/layer.hpp"
 
 #include <gtest/gtest.h>
 

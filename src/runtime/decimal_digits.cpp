@@ -1,6 +1,6 @@
-#include "runtime/decimal.hpp"
+#include "runtime/decimal_digits.hpp"
 
-#include "platform/decimal.hpp"
+#include "platform/decimal_conversion.hpp"
 
 namespace zund {
 

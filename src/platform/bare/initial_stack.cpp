@@ -1,6 +1,7 @@
-// The process entry without a C library: the kernel jumps to _start with the
-// initial stack holding argc, the argument vector, the environment and the
-// auxiliary vector, one after the other. Nothing runs before main: there are
+// The initial stack taken apart, without a C library. The kernel jumps to the
+// architecture's _start (its entry_point.cpp) with the stack holding argc, the
+// argument vector, the environment and the auxiliary vector, one after the
+// other; _start hands that address here. Nothing runs before main: there are
 // no constructors to call (the build has none, and a test checks that the
 // binary carries no .init_array), no thread-local storage, no relocations,
 // and no variable of the program's own to set up: everything main needs is

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // Decimal digits of a machine word, for the failure reports above this floor
 // and for the C library's "Unknown error N" that the bare floor writes itself:
 // pure arithmetic, and at the bottom because both need it.
@@ -16,6 +18,10 @@ constexpr unsigned long tenth(unsigned long value) noexcept {
   return static_cast<unsigned long>((static_cast<unsigned __int128>(value) * 0xCCCCCCCCCCCCCCCDULL) >> 67);
 #endif
 }
+
+// The room the decimal form of an int takes at most: -2147483648, a sign
+// and ten digits.
+inline constexpr std::size_t INT_DECIMAL_LIMIT = 11;
 
 // Writes the digits of `magnitude`, a minus sign first when `negative`, so
 // that they end just before `end`, and returns where they begin. A word needs

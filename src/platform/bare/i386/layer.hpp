@@ -1,13 +1,19 @@
 #pragma once
 
+// The i386 layer: how this processor calls the kernel, the kernel's
+// structures as it lays them out, the instruction that traps, and its byte
+// routines (what a layer holds is written at the top of ../CMakeLists.txt).
+//
 // Raw i386 Linux system calls: `int $0x80` with the number in eax and the
 // arguments in ebx, ecx, edx, esi, edi and ebp; the kernel answers in eax
 // with a value or a negated errno, which is handed back untouched, and keeps
 // every other register. (The vDSO's faster entry saves nothing worth its
 // lookup for the few calls a launch makes.) A long and a pointer are both one
 // 32-bit word.
-#include "platform/bare/generic_mapping_flags.hpp"
-#include "platform/bare/system_call_arguments.hpp"
+#include "platform/bare/kernel_signal_set.hpp"
+
+// The byte routines behind memcpy and the others: the string instructions.
+#include "platform/bare/x86_string_instructions.hpp"
 
 namespace zund::platform::bare {
 
@@ -87,20 +93,43 @@ inline long system_call(long number, long argument1, long argument2, long argume
   return result;
 }
 
-// i386 still has poll and readlink, each one call with the arguments as they
-// come.
+// i386 still has poll and readlink, each one call with the arguments
+// as they come.
 inline long poll_descriptors(long records, long count, long timeout_ms) noexcept {
   return system_call(SYS_POLL, records, count, timeout_ms);
 }
 
-inline long read_link_target(long path, long buffer, long size) noexcept {
+inline long read_link_once(long path, long buffer, long size) noexcept {
   return system_call(SYS_READLINK, path, buffer, size);
 }
 
-// The kernel's struct sigaction on i386 has a restorer field, as on x86-64,
-// in 32-bit words.
-inline constexpr bool HAS_SIGNAL_RESTORER = true;
+// mmap(nullptr, length, protection, flags, -1, 0): mmap2, six arguments in registers.
+inline long map_memory(long length, long protection, long flags) noexcept {
+  return system_call(SYS_MMAP, 0, length, protection, flags, -1, 0);
+}
+
+// The flags whose values some architectures number their own way.
+inline constexpr long MAP_ANONYMOUS = 0x20;
+inline constexpr long SIG_UNBLOCK = 1;
+
+using KernelSignalSet = KernelSignalSetOf<64>;
+
+// The kernel's struct sigaction on i386, which has a restorer field, in 32-bit words. The
+// restorer is only read for a handler with SA_RESTORER; the default and
+// "ignored", the only actions set here, have none.
+struct KernelSignalAction {
+  long handler = 0;
+  unsigned long flags = 0;
+  long restorer = 0;
+  KernelSignalSet mask{};
+};
+
+// Ends the process by SIGILL: ud2 is defined to be an undefined instruction.
+// The kernel delivers the fault even when SIGILL is ignored or blocked, by
+// setting its default action first.
+[[noreturn]] inline void execute_illegal_instruction() noexcept {
+  asm volatile("ud2");
+  __builtin_unreachable();
+}
 
 }  // namespace zund::platform::bare
-
-#include "platform/bare/kernel_signal_action.hpp"
