@@ -43,6 +43,10 @@ EMULATED = os.environ.get("ZUND_CLI_EMULATED", "")
 # by a 64-bit kernel does not share with this machine.
 PROCESSOR = os.environ.get("ZUND_CLI_PROCESSOR") or EMULATED or os.uname().machine
 
+# The size of a pointer of the launcher's machine, from its ELF class.
+with open(LAUNCHER, "rb") as _elf:
+    WORD_SIZE = {1: 4, 2: 8}[_elf.read(5)[4]]
+
 # The system calls the tests name, under this architecture's own names.
 if PROCESSOR not in CALL_NAMES:
     raise RuntimeError(f"no system-call names known for the processor {PROCESSOR!r}")
@@ -50,6 +54,7 @@ POLL = CALL_NAMES[PROCESSOR]["poll"]
 READLINK = CALL_NAMES[PROCESSOR]["readlink"]
 OPEN = CALL_NAMES[PROCESSOR]["open"]
 FCNTL = CALL_NAMES[PROCESSOR]["fcntl"]
+MMAP = CALL_NAMES[PROCESSOR]["mmap"]
 # What the launcher itself does, in order, up to and with the execve of zund.
 LAUNCH_CALLS = launch_calls(PROCESSOR)
 # How strace shows the arguments of the one poll of the three standard
@@ -230,6 +235,22 @@ class Sandbox:
                       self.record())
 
 
+def directory_for_own_path(root, length, launcher_name="zund-cli"):
+    """A directory under `root` in which the launcher, named `launcher_name`, has an absolute path of exactly
+    `length` bytes."""
+    remaining = length - len(root) - len("/" + launcher_name)
+    parts = []
+    while remaining > 0:
+        # Each component costs its name plus one "/".
+        size = min(200, remaining - 1)
+        if 0 < remaining - (size + 1) < 2:
+            size -= 2
+        parts.append("d" * size)
+        remaining -= size + 1
+    assert remaining == 0, remaining
+    return os.path.join(root, *parts)
+
+
 def place_link_and_decoy(directory, launcher):
     """In `directory`: a symbolic link zund-cli to `launcher`, and beside it a decoy zund that exits 3, which a
     launch through the link must not start. Returns the link."""
@@ -325,17 +346,18 @@ class Traced:
         return self.names(name).count(name)
 
 
-def run_traced(sandbox, args=(), *, inject=(), trace=None, path=None, **run_options):
+def run_traced(sandbox, args=(), *, inject=(), trace=None, path=None, log=None, **run_options):
     """Runs the launcher under strace, each entry of `inject` becoming one `-e inject=` option.
 
     With `path`, strace sees (and injects into) only the calls on that path. With `argv0`, that file is run
-    in place of the launcher, and its calls are the ones returned."""
+    in place of the launcher, and its calls are the ones returned. The trace goes to `log`, by default a file
+    in the sandbox."""
     shared = ({injection.split(":")[0] for injection in inject} & SANITIZER_RUNTIME_CALLS) | (
         set(trace or ()) & SANITIZER_COUNTED_CALLS)
     if shared:
         skip_when_sanitized(f"the sanitizer runtime makes {', '.join(sorted(shared))} calls of its own, "
                             "which the injection or the count would take for the launcher's")
-    log = sandbox.path("strace.log")
+    log = log or sandbox.path("strace.log")
     options = [part for injection in inject for part in ("-e", "inject=" + injection)]
     if path:
         options += ["-P", path]

@@ -3,7 +3,7 @@
 benchmark's judge and the checks on an emulated or a real arm64 kernel hold the launcher to.
 
 Run as a program, it prints the list for the processor named, separated by spaces, for the shell and CMake; with
-a second argument (poll, readlink, open, fcntl), the one name that architecture gives that call.
+a second argument (poll, readlink, open, fcntl, mmap), the one name that architecture gives that call.
 """
 
 import sys
@@ -11,11 +11,12 @@ import sys
 # The newer architectures have only the generic calls: ppoll with a timeout
 # argument, readlinkat and openat from AT_FDCWD; the older ones keep poll and
 # readlink, which the C library uses where they exist. The 32-bit ones ask for
-# descriptor flags with fcntl64, as strace and qemu name it. Processors as
-# qemu-user names its emulators (and i386, which this kernel runs itself).
-_OLD_CALLS = {"poll": "poll", "readlink": "readlink", "open": "openat", "fcntl": "fcntl"}
-_GENERIC_CALLS = {"poll": "ppoll", "readlink": "readlinkat", "open": "openat", "fcntl": "fcntl"}
-_OLD_32_BIT_CALLS = {**_OLD_CALLS, "fcntl": "fcntl64"}
+# descriptor flags with fcntl64, as strace and qemu name it, and map memory
+# with mmap2. Processors as qemu-user names its emulators (and i386, which
+# this kernel runs itself).
+_OLD_CALLS = {"poll": "poll", "readlink": "readlink", "open": "openat", "fcntl": "fcntl", "mmap": "mmap"}
+_GENERIC_CALLS = {"poll": "ppoll", "readlink": "readlinkat", "open": "openat", "fcntl": "fcntl", "mmap": "mmap"}
+_OLD_32_BIT_CALLS = {**_OLD_CALLS, "fcntl": "fcntl64", "mmap": "mmap2"}
 CALL_NAMES = {
     "x86_64": _OLD_CALLS,
     "aarch64": _GENERIC_CALLS,

@@ -21,7 +21,7 @@ inline constexpr Error PROC_MISSING_ERROR = Error::message("no /proc/self/exe av
 [[nodiscard]] std::expected<void, Error> locate_own_executable(PathBuffer& path);
 
 // Puts into `target` the exact bytes of a link's target, however long; on
-// failure `target` holds nothing.
+// failure `target` is empty and has given back any block it had.
 [[nodiscard]] std::expected<void, Error> read_whole_link(const char* link_name, PathBuffer& target);
 
 }  // namespace zund

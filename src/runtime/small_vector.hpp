@@ -56,6 +56,14 @@ class SmallVector {
   // the caller has written them through data() after a reserve.
   void set_size(std::size_t count) noexcept { size_ = count; }
 
+  // Empty, with any block given back: the elements are held in place again.
+  [[gnu::cold, gnu::noinline]] void clear_and_release() noexcept {
+    release_block();
+    elements_ = inline_elements_;
+    size_ = 0;
+    capacity_ = InlineCapacity;
+  }
+
  private:
   static constexpr std::size_t MAX_ELEMENTS = SIZE_MAX / sizeof(Element);
 

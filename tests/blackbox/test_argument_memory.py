@@ -1,9 +1,11 @@
-"""Memory in proportion to the arguments, none for a report, and the ends that remain when memory runs out.
+"""What a launch maps and when, memory in proportion to the arguments, none for a report, and the ends that remain
+when memory runs out.
 
 The launcher copies no argument: zund's argument vector points at the strings
 the kernel placed on the stack, so what the arguments cost it is one pointer
-each, in one block of exactly that size. A failure is reported from buffers
-on the stack. These tests look from outside: strace counts the mappings the
+each, in one block of exactly that size. The paths live in 256 bytes on the
+stack until a long own path needs more. A failure is reported from buffers
+on the stack. These tests look from outside: strace shows the mappings the
 launcher makes, address-space limits show that a large argument list still
 launches with little more room than zund itself needs and that one the
 launcher cannot hold ends by the memory line and SIGABRT, tiny data limits
@@ -11,6 +13,7 @@ still reach zund or give the whole failure line, and a refused signal call
 shows that an abort still ends by a signal.
 """
 
+import errno
 import os
 import re
 import resource
@@ -20,8 +23,9 @@ import subprocess
 
 import pytest
 
-from harness import (BARE, BASELINE, MISSING_LINE, POLL, QEMU_MEMORY, SANITIZED, SIGABRT, killed_by,
-                     launcher_syscalls, require_tool, run_traced, skip_when_emulated, startup_count, strace_command)
+from harness import (BARE, BASELINE, MISSING_LINE, MMAP, POLL, QEMU_MEMORY, SANITIZED, SIGABRT, WORD_SIZE, Sandbox,
+                     directory_for_own_path, failure_line, killed_by, launcher_syscalls, os_error_text, require_tool,
+                     run_traced, skip_when_emulated, startup_count, strace_command)
 
 pytestmark = pytest.mark.skipif(bool(SANITIZED), reason="the sanitizer runtime maps and reserves memory of its own")
 
@@ -40,8 +44,56 @@ def test_ten_thousand_arguments_take_at_most_two_mappings(sandbox):
     assert traced.result.returncode == 0, traced.result.stderr
     # Over the C library its own start-up maps memory before main; a program
     # that does nothing, linked the same way, shows how much.
-    assert traced.count("mmap") - startup_count("mmap") <= 2, traced.names()
+    assert traced.count(MMAP) - startup_count(MMAP) <= 2, traced.names()
     assert traced.result.record.argv == [sandbox.sibling.encode()] + [a.encode() for a in arguments]
+
+
+PAGE = 4096
+
+
+def whole_pages(size):
+    return -(-size // PAGE) * PAGE
+
+
+# Each case in which a launch maps memory, and the ordinary ones beside them
+# that map none: the own path's length and file name (None: a short path),
+# the number of arguments, the blocks mapped (the release maps each block by
+# itself, rounded up to whole pages) and the launch's failure, if it fails.
+# The own path and then the sibling's live in 256 bytes in place; the
+# sibling's path is the own path less its file name, with "zund" and a
+# terminating zero.
+@pytest.mark.parametrize("length, name, count, mappings, failure", [
+    pytest.param(None, "zund-cli", 13, [], None, id="13 arguments: none"),
+    pytest.param(None, "zund-cli", 14, [(MMAP, PAGE)], None, id="14 arguments: a page for the vector"),
+    pytest.param(None, "zund-cli", 10000, [(MMAP, whole_pages(WORD_SIZE * 10003))], None,
+                 id="10000 arguments: one pointer each and three more, in whole pages"),
+    pytest.param(255, "zund-cli", 1, [], None, id="255-byte own path: none"),
+    pytest.param(252, "z", 1, [], None, id="252-byte own path named z: the sibling's path fits in place"),
+    pytest.param(253, "z", 1, [(MMAP, PAGE)], None, id="253-byte own path named z: its zero does not"),
+    pytest.param(255, "z", 1, [(MMAP, PAGE)], None, id="255-byte own path named z: its zund does not"),
+    pytest.param(255, "zzz", 1, [(MMAP, PAGE)], None, id="255-byte own path named zzz: a page"),
+    pytest.param(255, "zzzz", 1, [], None, id="255-byte own path named zzzz: none"),
+    pytest.param(256, "zund-cli", 1, [(MMAP, PAGE)], None, id="256-byte own path: the page it is read into"),
+    pytest.param(4000, "zund-cli", 1, [(MMAP, PAGE)], None, id="4000-byte own path: the same one page"),
+    pytest.param(4093, "z", 1, [(MMAP, PAGE), (MMAP, 2 * PAGE), ("munmap", PAGE)], errno.ENAMETOOLONG,
+                 id="4093-byte own path named z: the sibling's moves to two pages, too long to execute"),
+])
+def test_what_a_launch_maps(tmp_path, length, name, count, mappings, failure):
+    directory = None if length is None else directory_for_own_path(str(tmp_path), length, name)
+    # zund's own files beside it, and the trace, would not fit in the longest paths.
+    with Sandbox(directory, launcher_name=name, with_probe=failure is None) as sandbox:
+        arguments = [str(index) for index in range(count)]
+        traced = run_traced(sandbox, arguments, trace=["execve", MMAP, "munmap", "mremap", "brk"],
+                            log=str(tmp_path / "strace.log"))
+        if failure is None:
+            assert (traced.result.returncode, traced.result.stderr) == (0, b"")
+            assert traced.result.record.argv == [sandbox.sibling.encode()] + [a.encode() for a in arguments]
+        else:
+            assert (traced.result.returncode, traced.result.stderr) == (126, failure_line(os_error_text(failure)))
+        if BARE:
+            # Over the C library, malloc serves blocks from a heap it maps in sizes of its own.
+            assert [(name, int(arguments.split(", ")[1]) if name != "brk" else arguments)
+                    for name, arguments, *_ in traced.calls if name != "execve"] == mappings
 
 
 @pytest.mark.parametrize("count", [3, 20], ids=["3 arguments", "20 arguments, past the vector's room in place"])
@@ -52,7 +104,7 @@ def test_reporting_a_missing_zund_asks_for_no_memory(lone_launcher, count):
     assert "execve" in names, names
     after_exec = names[names.index("execve") + 1:]
     assert after_exec.count("write") == 8, after_exec
-    assert not {"mmap", "munmap", "brk", "mremap"} & set(after_exec), after_exec
+    assert not {MMAP, "munmap", "brk", "mremap"} & set(after_exec), after_exec
 
 
 def address_space_needed(program, args, cwd):

@@ -4,6 +4,7 @@
 
 #include "case_name.hpp"
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 
@@ -65,6 +66,18 @@ TEST(AppendComponent, LooksOnlyAtTheLastByte) {
   path = "";
   append_component(path, "zund");
   EXPECT_EQ(path.view(), "zund");
+}
+
+// Past the bytes held in place: the sibling's path, longer than the own path
+// when the file name is short, moves to a block with every byte kept.
+TEST(ReplaceFileName, GrowsPastTheBytesHeldInPlace) {
+  for (const std::size_t length : {LINK_BUFFER_INITIAL_CAPACITY - 2, LINK_BUFFER_INITIAL_CAPACITY - 1}) {
+    std::string directory(length - 2, 'd');
+    directory[0] = '/';
+    PathBuffer path{directory + "/z"};
+    replace_file_name(path, "zund");
+    EXPECT_EQ(path.view(), directory + "/zund") << "from a path of " << length << " bytes";
+  }
 }
 
 TEST(RemoveLastComponent, NeverRemovesTheLeadingPart) {
