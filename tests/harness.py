@@ -86,6 +86,14 @@ SANITIZED = os.environ.get("ZUND_CLI_SANITIZED", "")
 SANITIZER_COUNTED_CALLS = {READLINK, "rt_sigaction"}
 SANITIZER_RUNTIME_CALLS = SANITIZER_COUNTED_CALLS | {"dup"}
 
+# The coverage build's launcher writes gcov's counters before it execs or
+# aborts, and at exit, framed by a close of each of these two numbers, which
+# the launcher itself never makes (tests/coverage/counter_dump.cpp): the calls
+# between them are gcov's, and launcher_syscalls leaves them out.
+COVERAGE = os.environ.get("ZUND_CLI_COVERAGE", "") == "1"
+COVERAGE_DUMP_BEGINS = ("close", "-1001")
+COVERAGE_DUMP_ENDS = ("close", "-1002")
+
 
 def unavailable(reason):
     """A tool or privilege the test needs is missing: the test is skipped, except in CI, where it fails."""
@@ -270,6 +278,10 @@ def strace_command(*options, log, execs_only=False):
     program it runs as its own, by the same path and arguments, so those still hold under emulation."""
     if not execs_only:
         skip_when_emulated(QEMU_SYSTEM_CALLS)
+    if COVERAGE:
+        # A trace of a few calls also shows the frame of gcov's dump, so
+        # that gcov's calls among them are known for its own.
+        options = tuple(option + ",close" if option.startswith("trace=") else option for option in options)
     if SANITIZED:
         # LeakSanitizer stops the process with ptrace at exit, which fails
         # under strace; the leak check is made in the untraced tests.
@@ -287,12 +299,18 @@ def launcher_syscalls(log_path, launcher_path):
     Returns a list of (name, arguments, result, errno name or None)."""
     calls = []
     inside = False
+    in_coverage_dump = False
     with open(log_path, encoding="utf-8", errors="replace") as log:
         for line in log:
             match = _SYSCALL_LINE.match(line)
             if not match:
                 continue
             name, arguments, result, error = match.groups()
+            if COVERAGE and (name, arguments) in (COVERAGE_DUMP_BEGINS, COVERAGE_DUMP_ENDS):
+                in_coverage_dump = (name, arguments) == COVERAGE_DUMP_BEGINS
+                continue
+            if in_coverage_dump:
+                continue
             if name == "execve" and result == "0":
                 if inside:
                     break

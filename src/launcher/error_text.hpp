@@ -57,7 +57,7 @@ template <class Sink>
   if (!error.is_os()) return sink(error.text());
   {
     const auto message = os_error_message(error.os_code());
-    if (!message) return std::unexpected(message.error());
+    if (!message) return std::unexpected(message.error());  // GCOVR_EXCL_BR_LINE: no strerror_r here fails
     if (auto written = sink(message->view()); !written) return written;
   }
   if (auto written = sink(OS_ERROR_NUMBER_PREFIX); !written) return written;

@@ -33,7 +33,9 @@ constexpr std::string_view PRINTING_FAILURE_SEPARATOR{": "};
   BoundedText<PRINTING_FAILURE_PREFIX.size() + PRINTING_FAILURE_SEPARATOR.size() + ERROR_TEXT_LIMIT> message;
   message.append(PRINTING_FAILURE_PREFIX);
   message.append(PRINTING_FAILURE_SEPARATOR);
+  // GCOVR_EXCL_BR_START: only a strerror_r that fails refuses the text, and none here does
   if (auto appended = append_error_text(message, refusal); !appended) return appended.error();
+  // GCOVR_EXCL_BR_STOP
   return raise_internal_failure(RaisePlace::here(), message.view());
 }
 

@@ -16,7 +16,9 @@ namespace zund {
   // more. The whole path must match: a launcher named "zun" beside "zund" is
   // no loop. A link is caught in its second round, which runs by the
   // sibling's own path.
+  // GCOVR_EXCL_BR_START: no path would be a kernel older than 2.6.26, which gives no AT_EXECFN
   if (invocation_path != nullptr && std::string_view{invocation_path} == program) {
+    // GCOVR_EXCL_BR_STOP
     return std::unexpected(Error::os(ELOOP));
   }
   return {};

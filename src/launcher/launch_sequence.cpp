@@ -23,7 +23,9 @@ std::span<char* const> collect_arguments(const StartRecord& start) noexcept {
   replace_file_name(path, SIBLING_FILE_NAME);
 
   const std::span<char* const> arguments = collect_arguments(start);
+  // GCOVR_EXCL_BR_START: Linux 5.18 and later start a program given no arguments with one empty one
   LaunchCommand command = make_launch_command(path, arguments.empty() ? 0 : arguments.size() - 1);
+  // GCOVR_EXCL_BR_STOP
   // Entry 0 is whatever name the caller chose for us; zund gets its own path
   // in that place instead.
   for (std::size_t index = 1; index < arguments.size(); ++index) add_argument(command, arguments[index]);

@@ -68,10 +68,6 @@ void flush_standard_output() noexcept;
 
 [[noreturn]] void exit_process(int status) noexcept;
 
-// Supplied by the program above this floor, as main is: the end that the
-// standard library's own failure hooks take where no C++ runtime library is
-// linked, with the internal-failure report and its status.
-[[noreturn]] void end_for_internal_failure(const char* what) noexcept;
 // Ends the process by SIGABRT, whatever disposition or mask it inherited.
 [[noreturn]] void abort_process() noexcept;
 

@@ -33,7 +33,10 @@ class DecimalDigits {
   template <std::integral Integer>
   static constexpr unsigned long magnitude(Integer value) noexcept {
     const auto bits = static_cast<unsigned long>(value);
+    // GCOVR_EXCL_BR_START: the tests run both (DecimalDigits.EveryWidthToItsEnds), but gcov counts an inline
+    // function in the one copy that the link keeps, of a file whose numbers are never negative.
     return is_negative(value) ? 0UL - bits : bits;
+    // GCOVR_EXCL_BR_STOP
   }
 
   // 20 digits of 2^64 - 1, or a sign and 19 of -2^63: room for a word of

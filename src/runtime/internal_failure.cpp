@@ -38,9 +38,4 @@ InternalFailure raise_internal_failure(RaisePlace where, std::string_view messag
   return InternalFailure{where};
 }
 
-void platform::end_for_internal_failure(const char* what) noexcept {
-  (void)raise_internal_failure(RaisePlace::here(), what);
-  platform::exit_process(INTERNAL_FAILURE_STATUS);
-}
-
 }  // namespace zund

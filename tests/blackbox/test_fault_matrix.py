@@ -14,6 +14,13 @@ from harness import (FCNTL, MISSING_LINE, OPEN, POLL, PROC_MISSING, READLINK, SI
 LAUNCHED = "launched"
 
 
+# The failure line for a missing zund as it is written: the prefix, the program's name, ": ", the message, the
+# number in its brackets, the end of the line.
+MISSING_LINE_PIECES = [b"zund-cli: failed to launch ", b"zund", b": ", os.strerror(errno.ENOENT).encode(), b" (os error ",
+                       b"%d" % errno.ENOENT, b")", b"\n"]
+assert b"".join(MISSING_LINE_PIECES) == MISSING_LINE
+
+
 def internal_failure(message):
     """The report of an internal failure raised while the failure line was written."""
     return re.compile(rb"\ninternal failure in thread 'main' \((\d+)\) at src/launcher/failure_report\.cpp:\d+:\d+:\n"
@@ -111,10 +118,13 @@ MATRIX = [
                  id="write ENOSPC"),
     pytest.param(Row(["write:error=EPIPE:when=1"], 101, internal_failure(os_error_text(errno.EPIPE)), sibling=False),
                  id="write EPIPE"),
-    pytest.param(Row(["write:error=ENOSPC:when=4"], 101,
-                     re.compile(re.escape(b"zund-cli: failed to launch zund: ")
-                                + internal_failure(os_error_text(errno.ENOSPC)).pattern), sibling=False),
-                 id="write fails mid-line: the rest is not written"),
+    # The line's pieces, one write each: one that fails ends the line there, with the pieces before it written
+    # whole and none after it.
+    *[pytest.param(Row([f"write:error=ENOSPC:when={piece}"], 101,
+                       re.compile(rb"\A" + re.escape(b"".join(MISSING_LINE_PIECES[:piece - 1]))
+                                  + internal_failure(os_error_text(errno.ENOSPC)).pattern), sibling=False),
+                   id=f"write fails on piece {piece} of the line: the rest is not written")
+      for piece in range(2, len(MISSING_LINE_PIECES) + 1)],
     pytest.param(Row(["write:error=EBADF:when=1"], 126, MISSING_LINE[len(b"zund-cli: failed to launch "):],
                      sibling=False),
                  id="write EBADF swallows that piece only"),

@@ -1,15 +1,18 @@
 #include "runtime/memory_exhaustion.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -65,6 +68,86 @@ TEST(MemoryExhaustionDeathTest, EveryFormOfNewReportsTheSizeAndAborts) {
 TEST(MemoryExhaustionDeathTest, TheReportEndsInAbort) {
   EXPECT_EXIT(zund::report_memory_exhaustion(12), testing::KilledBySignal(SIGABRT),
               "^memory allocation of 12 bytes failed\n" + abort_epilogue_pattern() + "$");
+}
+
+// Standard error that takes the report's first piece and refuses the second:
+// a pipe with room for the first and the last but not for the digits between
+// them (a write of a few bytes to a pipe fits whole or is refused, EAGAIN).
+// The report stops at the refusal, the last piece is not written though it
+// would fit, and the process still ends by SIGABRT. (On a 32-bit word, the
+// digits are shorter than the last piece, which then would not fit either.)
+TEST(MemoryExhaustionDeathTest, AReportThatStandardErrorRefusesStopsThereAndStillAborts) {
+  constexpr std::string_view FIRST_PIECE{"memory allocation of "};
+  constexpr std::string_view LAST_PIECE{" bytes failed\n"};
+  const std::string digits = std::to_string(SIZE_MAX);
+  int pipe_ends[2];
+  ASSERT_EQ(pipe2(pipe_ends, O_NONBLOCK), 0) << std::strerror(errno);
+  const auto capacity = static_cast<std::size_t>(fcntl(pipe_ends[1], F_GETPIPE_SZ));
+  const std::size_t room = FIRST_PIECE.size() + std::min(LAST_PIECE.size(), digits.size() - 1);
+  ASSERT_GT(capacity, room);
+  const std::string filler(capacity - room, '.');
+  ASSERT_EQ(write(pipe_ends[1], filler.data(), filler.size()), static_cast<ssize_t>(filler.size()));
+  EXPECT_EXIT(
+      {
+        dup2(pipe_ends[1], STDERR_FILENO);
+        zund::report_memory_exhaustion(SIZE_MAX);
+      },
+      testing::KilledBySignal(SIGABRT), "");
+  close(pipe_ends[1]);
+  std::string written;
+  char chunk[4096];
+  for (ssize_t count; (count = read(pipe_ends[0], chunk, sizeof chunk)) > 0;) written.append(chunk, count);
+  close(pipe_ends[0]);
+  EXPECT_EQ(written, filler + std::string{FIRST_PIECE});
+}
+
+// Each form of the program's operator new gives a block of the size and
+// alignment asked for, which the delete of the same form takes back: under
+// the sanitizers and memcheck, a block too small, or given back the wrong
+// way, is a report.
+struct alignas(64) Wide {
+  unsigned char bytes[64];
+  ~Wide() { bytes[0] = 0; }  // Not trivial: the array forms then get the size.
+};
+
+// The block is whole: every byte of it can be written.
+void expect_usable(void* block, std::size_t size, std::size_t alignment) {
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignment, 0U);
+  std::memset(block, 1, size);
+}
+
+TEST(OperatorNew, EveryFormGivesABlockThatItsDeleteTakesBack) {
+  constexpr std::size_t SIZE = 1000;
+  constexpr std::size_t DEFAULT = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+  constexpr auto WIDE = std::align_val_t{alignof(Wide)};
+  void* block = ::operator new(SIZE, std::nothrow);
+  expect_usable(block, SIZE, DEFAULT);
+  ::operator delete(block, std::nothrow);
+  block = ::operator new[](SIZE, std::nothrow);
+  expect_usable(block, SIZE, DEFAULT);
+  ::operator delete[](block, std::nothrow);
+  block = ::operator new(SIZE, WIDE);
+  expect_usable(block, SIZE, alignof(Wide));
+  ::operator delete(block, WIDE);
+  block = ::operator new(SIZE, WIDE, std::nothrow);
+  expect_usable(block, SIZE, alignof(Wide));
+  ::operator delete(block, WIDE, std::nothrow);
+  block = ::operator new[](SIZE, WIDE);
+  expect_usable(block, SIZE, alignof(Wide));
+  ::operator delete[](block, WIDE);
+  block = ::operator new[](SIZE, WIDE, std::nothrow);
+  expect_usable(block, SIZE, alignof(Wide));
+  ::operator delete[](block, WIDE, std::nothrow);
+  // The sized forms, as the compiler calls them for a type it knows.
+  Wide* one = new Wide{};
+  expect_usable(one, sizeof(Wide), alignof(Wide));
+  delete one;
+  Wide* several = new Wide[3]{};
+  expect_usable(several, 3 * sizeof(Wide), alignof(Wide));
+  delete[] several;
+  auto* texts = new std::string[3]{"a", "b", "c"};
+  delete[] texts;
 }
 
 }  // namespace
