@@ -1,6 +1,7 @@
 # The architecture labels of the packages, from what the compiler builds for:
 # its GNU triplet (-dumpmachine), which dpkg-architecture (dpkg-dev) turns into
-# the Debian architecture and the GNU CPU that rpm's names follow.
+# the Debian architecture, and that architecture's rpm name in
+# architectures.tsv.
 #
 #   zund_cli_package_architectures(<deb-variable> <rpm-variable> <why-variable>)
 #
@@ -11,6 +12,8 @@
 # A native build without dpkg-architecture gets "" with no reason: cpack's
 # own defaults (dpkg --print-architecture, uname -m) describe this machine,
 # which is then also the target.
+include(${CMAKE_CURRENT_LIST_DIR}/architectures.cmake)
+
 function(zund_cli_package_architectures deb_out rpm_out why_out)
   set(${deb_out} "" PARENT_SCOPE)
   set(${rpm_out} "" PARENT_SCOPE)
@@ -49,21 +52,19 @@ function(zund_cli_package_architectures deb_out rpm_out why_out)
     return()
   endif()
 
-  # rpm names an architecture by its GNU CPU, except where it spells one its
-  # own way: the POWER names, and 32-bit Arm by the instruction set and
-  # floating-point ABI of each Debian port (armhf is ARMv7 with hardware
-  # floating point, armel ARMv5TE with software floating point).
-  set(rpm ${cpu})
-  if(cpu MATCHES "^powerpc(.*)$")
+  # rpm's name of an architecture of the table is its row's; another's is
+  # its GNU CPU, except where rpm spells one its own way: the POWER names.
+  zund_cli_architecture(row debian ${deb})
+  if(row_FOUND)
+    set(rpm ${row_rpm})
+  elseif(cpu MATCHES "^powerpc(.*)$")
     set(rpm ppc${CMAKE_MATCH_1})
   elseif(cpu STREQUAL "arm")
-    if(deb STREQUAL "armhf")
-      set(rpm armv7hl)
-    elseif(deb STREQUAL "armel")
-      set(rpm armv5tel)
-    else()
-      set(rpm "")
-    endif()
+    # 32-bit Arm is named by the instruction set and floating-point ABI of
+    # the port, which only its row knows.
+    set(rpm "")
+  else()
+    set(rpm ${cpu})
   endif()
   set(${deb_out} ${deb} PARENT_SCOPE)
   set(${rpm_out} ${rpm} PARENT_SCOPE)

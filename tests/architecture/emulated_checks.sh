@@ -25,7 +25,7 @@
 # dynamically linked probe finds the target's C library through them too.
 # From the environment: ZUND_CLI, ZUND_PROBE, ZUND_STARTUP_BASELINE,
 # ZUND_CLI_PLATFORM, ZUND_CLI_EMULATED (qemu-user's name of the processor),
-# ZUND_CLI_BUILD_DIR, ZUND_CLI_CPACK, ZUND_LAUNCH_CALLS (the launch's calls,
+# ZUND_CLI_SOURCE_DIR, ZUND_CLI_BUILD_DIR, ZUND_CLI_CPACK, ZUND_LAUNCH_CALLS (the launch's calls,
 # from tests/launch_calls.py), ZUND_EMULATOR (the emulator's command,
 # the target's library tree included) and ZUND_TARGET_TRIPLE (the GNU
 # triplet of the cross compiler).
@@ -79,20 +79,16 @@ traced_calls() {
 }
 
 # The target's ELF machine as readelf names it, and its labels: Debian's
-# architecture and rpm's, each written here as the packaging systems name
-# them, not derived the way the build derives them.
+# architecture and rpm's, from its row of architectures.tsv, which writes them
+# as the packaging systems name them, not derived the way the build derives
+# the Debian one.
 target() {
-  case "$ZUND_TARGET_TRIPLE" in
-    aarch64-linux-gnu) set -- AArch64 arm64 aarch64 ;;
-    riscv64-linux-gnu) set -- RISC-V riscv64 riscv64 ;;
-    powerpc64le-linux-gnu) set -- "PowerPC64" ppc64el ppc64le ;;
-    s390x-linux-gnu) set -- "IBM S/390" s390x s390x ;;
-    mips64el-linux-gnuabi64) set -- "MIPS R3000" mips64el mips64el ;;
-    arm-linux-gnueabihf) set -- ARM armhf armv7hl ;;
-    arm-linux-gnueabi) set -- ARM armel armv5tel ;;
-    *) fail "nothing known of the target $ZUND_TARGET_TRIPLE" ;;
-  esac
-  machine_name=$1 deb_architecture=$2 rpm_architecture=$3
+  row=$("$ZUND_CLI_SOURCE_DIR/scripts/architectures" gnu_type="$ZUND_TARGET_TRIPLE" elf_machine debian rpm) ||
+    fail "architectures.tsv has no row for the target $ZUND_TARGET_TRIPLE"
+  tab=$(printf '\t')
+  IFS=$tab read -r machine_name deb_architecture rpm_architecture << EOF
+$row
+EOF
 }
 case "$check" in
   backtrace)

@@ -151,8 +151,9 @@ fi
 # its illegal instruction's SIGILL (132). Over a C library the end is the C
 # library's own.
 if [ -z "$startup" ]; then
-  run sh -c 'trap "" ABRT; exec strace -qq -o "$1" -e inject=ppoll:error=EFAULT -e inject=rt_sigaction:error=EPERM "$0" arg' \
-    $launcher $log
+  run sh -c 'trap "" ABRT
+    exec strace -qq -o "$1" -e inject="$2":error=EFAULT -e inject=rt_sigaction:error=EPERM "$0" arg' \
+    $launcher $log $POLL_CALL
   # The shell in between says "Illegal instruction" itself; the trace says
   # what ended the launcher.
   if [ "$status" -ne 132 ] || ! grep -q '^+++ killed by SIGILL' $log; then

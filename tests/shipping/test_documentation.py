@@ -18,7 +18,7 @@ import subprocess
 import pytest
 
 from harness import LAUNCHER, MISSING_LINE
-from launch_calls import CALL_NAMES, launch_calls
+from launch_calls import CALL_NAMES, architectures, launch_calls
 from shipping import BUILD_DIR, SOURCE_DIR, built_man_page, newest_changelog_version, project_version, require_tool
 
 # The page as installed, after the build filled in its version.
@@ -306,6 +306,30 @@ def test_benchmark_page_names_the_launchs_calls_on_every_architecture():
         page = " ".join(file.read().replace("`", "").split())
     for processor in CALL_NAMES:
         assert " ".join(launch_calls(processor)) in page, processor
+
+
+def building_page_architectures():
+    """The rows of the table of architectures in docs/building.md, each a dict from its heading to its cell."""
+    with open(os.path.join(SOURCE_DIR, "docs", "building.md"), encoding="utf-8") as file:
+        section = file.read().split("## Other architectures", 1)[1]
+    lines = next(block.splitlines() for block in re.split(r"\n\s*\n", section)
+                 if block.strip() and all(line.startswith("|") for line in block.splitlines()))
+    cells = [[cell.strip() for cell in line.strip().strip("|").split("|")] for line in lines]
+    heading, _, *rows = cells
+    return [dict(zip(heading, row)) for row in rows]
+
+
+def test_building_page_lists_every_architecture_as_the_table_of_architectures_has_it():
+    documented = building_page_architectures()
+    table = architectures()
+    assert [row["Debian"] for row in documented] == [row["debian"] for row in table]
+    for page, row in zip(documented, table):
+        assert page["GNU type"].split()[0] == f"`{row['gnu_type']}`", row["debian"]
+        assert page["platform"] == ("bare" if row["bare"] else "hosted-static"), row["debian"]
+        assert page["RPM"] == row["rpm"], row["debian"]
+        # A real kernel in a VM where the row names one, and only there.
+        assert ("real" in page["how CI tests it"] and "kernel in a VM" in page["how CI tests it"]) == bool(
+            row["kernel"]), row["debian"]
 
 
 def test_readme_links_every_topic_page():

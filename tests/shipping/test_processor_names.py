@@ -45,6 +45,8 @@ def configured_platform(tmp_path, processor, compiler, *options):
     # GNU triplet's for the little-endian one.
     pytest.param("mips64", MIPS64EL, "bare", id="mips64"),
     pytest.param("mips64el", MIPS64EL, "bare", id="mips64el"),
+    # A name whose layer is for other pointers than the compiler's (x32, n32).
+    pytest.param("x86_64", I686, "hosted-static", id="x86_64 with 32-bit pointers"),
 ])
 def test_the_platform_follows_the_processor_under_each_of_its_names(tmp_path, processor, compiler, platform):
     assert configured_platform(tmp_path, processor, compiler) == platform

@@ -1,7 +1,0 @@
-# Cross build for 32-bit Arm Linux with hardware floating point (Debian armhf)
-# with Debian's g++-arm-linux-gnueabihf, its programs run through qemu-arm
-# (qemu-user).
-set(ZUND_CLI_CROSS_TRIPLE arm-linux-gnueabihf)
-set(ZUND_CLI_CROSS_PROCESSOR armv7l)
-set(ZUND_CLI_CROSS_QEMU arm)
-include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
