@@ -15,8 +15,8 @@ namespace zund {
 class DecimalDigits {
  public:
   template <std::integral Integer>
-  requires(sizeof(Integer) <= sizeof(unsigned long)) explicit DecimalDigits(Integer value) noexcept
-      : DecimalDigits{magnitude(value), is_negative(value)} {}
+    requires(sizeof(Integer) <= sizeof(unsigned long))
+  explicit DecimalDigits(Integer value) noexcept : DecimalDigits{magnitude(value), is_negative(value)} {}
 
   std::string_view view() const noexcept { return {digits_ + begin_, sizeof digits_ - begin_}; }
 

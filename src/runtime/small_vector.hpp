@@ -16,7 +16,7 @@ namespace zund {
 // launch. It holds plain values only, is neither copied nor moved (its
 // elements may live inside it), and leaves unused room untouched.
 template <class Element, std::size_t InlineCapacity>
-requires std::is_trivially_copyable_v<Element>
+  requires std::is_trivially_copyable_v<Element>
 class SmallVector {
  public:
   SmallVector() noexcept = default;

@@ -79,7 +79,9 @@ def test_proc_missing(lone_launcher):
                           stdin=subprocess.DEVNULL, stderr=subprocess.PIPE) as process:
         try:
             wait_until_held(log)
-            subprocess.run([nsenter, "-t", str(process.pid), "-m", "umount", "-l", "/proc"], check=True)
+            # -r: the held process's root, not its namespace's: in a chroot
+            # (sbuild, pbuilder) the namespace's root has another /proc.
+            subprocess.run([nsenter, "-t", str(process.pid), "-m", "-r", "umount", "-l", "/proc"], check=True)
             _, stderr = process.communicate(timeout=60)
         finally:
             process.kill()

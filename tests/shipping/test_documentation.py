@@ -25,6 +25,10 @@ from shipping import BUILD_DIR, SOURCE_DIR, built_man_page, newest_changelog_ver
 MAN_PAGE = os.path.join(BUILD_DIR, "zund-cli.1")
 FAILURE_PREFIX = "zund-cli: failed to launch zund: "
 BINFMT_MISC = "/proc/sys/fs/binfmt_misc"
+# The handlers are the kernel's, but their list is a file system of its own,
+# which a chroot's /proc (sbuild, pbuilder) lacks: whether one takes a file is
+# then known only from what the kernel does with it.
+UNLISTED = "a binfmt_misc handler (the handlers are not listed here: binfmt_misc is not mounted)"
 
 
 @pytest.mark.parametrize("tool, options", [
@@ -141,7 +145,7 @@ OTHER_MACHINE = (b"\x7fELF\x02\x01\x01" + bytes(9) + (2).to_bytes(2, "little") +
 
 
 def binfmt_handler(path):
-    """The interpreter of the binfmt_misc handler the kernel would start for the file at `path`, or None.
+    """The interpreter of the binfmt_misc handler the kernel would start for the file at `path`, None, or UNLISTED.
 
     binfmt_misc, when mounted, lists each handler in a file of its own: enabled or not, its interpreter, and
     what it recognises, bytes under a mask at an offset or an extension of the file name."""
@@ -151,7 +155,7 @@ def binfmt_handler(path):
                 return None
         names = os.listdir(BINFMT_MISC)
     except FileNotFoundError:
-        return None
+        return UNLISTED
     with open(path, "rb") as file:
         head = file.read(256)  # as much as the kernel reads before it chooses a format
     for name in sorted(set(names) - {"status", "register"}):
@@ -188,7 +192,7 @@ def what_the_machine_does(zund, cwd):
         direct = run([zund, "an argument"], cwd)
     except OSError as error:
         assert error.errno == errno.ENOEXEC, error
-        assert handler is None, f"{handler} is registered for {zund}, yet the kernel did not run it"
+        assert handler in (None, UNLISTED), f"{handler} is registered for {zund}, yet the kernel did not run it"
         return None, run(["/bin/sh", zund, "an argument"], cwd)
     assert handler is not None, f"the kernel ran {zund}, which it cannot run without a binfmt_misc handler"
     return handler, direct

@@ -62,7 +62,7 @@ TEST(MemoryExhaustionDeathTest, EveryFormOfNewReportsTheSizeAndAborts) {
   EXPECT_DEATH((void)::operator new(HUGE_SIZE), expected);
   EXPECT_DEATH((void)::operator new[](HUGE_SIZE), expected);
   EXPECT_DEATH((void)::operator new(HUGE_SIZE, std::nothrow), expected);
-  EXPECT_DEATH((void)::operator new (HUGE_SIZE, std::align_val_t{64}), expected);
+  EXPECT_DEATH((void)::operator new(HUGE_SIZE, std::align_val_t{64}), expected);
 }
 
 TEST(MemoryExhaustionDeathTest, TheReportEndsInAbort) {
