@@ -22,10 +22,20 @@ PROGRAMS = [pytest.param(LAUNCHER, id="the launcher"), pytest.param(BASELINE, id
 START_UP_SECTIONS = {".init_array", ".preinit_array", ".ctors", ".init", ".tdata", ".tbss", ".interp", ".dynamic"}
 
 
+def section_flags(program=LAUNCHER):
+    """{name: flags} of every named section, the flags as readelf letters (W for writable, A for loaded)."""
+    flags = {}
+    for line in readelf("-S", program=program).splitlines():
+        # [Nr] Name Type Address Off Size ES Flg Lk Inf Al, the flags left out where there are none.
+        match = re.match(r"\s*\[\s*\d+\]\s+(\S+)\s+\S+(?:\s+[0-9a-f]+){4}\s+([A-Za-z]*)\s+\d+\s+\d+\s+\d+$", line)
+        if match:
+            flags[match.group(1)] = match.group(2)
+    assert ".text" in flags, flags
+    return flags
+
+
 def section_names(program=LAUNCHER):
-    names = re.findall(r"^\s*\[\s*\d+\]\s+(\S+)", readelf("-S", program=program), re.MULTILINE)
-    assert ".text" in names, names
-    return names
+    return list(section_flags(program))
 
 
 @only_bare
@@ -49,24 +59,29 @@ def test_the_program_headers_are_the_segment_the_note_and_the_stack():
 
 # At the first fault the kernel maps every page of the segment that is in the
 # page cache, and unmaps them all at the exec of zund: each page of the file
-# costs every launch, whether its code runs or not. MIPS code has neither
-# short instructions nor PC-relative addresses, and is allowed more.
-LOADED_LIMIT = 12 * 1024
-LOADED_LIMITS = {"mips64el": 16 * 1024}
+# costs every launch, whether its code runs or not. 64-bit POWER's code takes
+# more room (fixed-width instructions, a no-op kept after each call for the
+# TOC pointer, which a single program never needs), and its kernel's pages of
+# 64 KiB make the whole file one page whichever its size. MIPS code has
+# neither short instructions nor PC-relative addresses.
+LOADED_LIMITS = {"ppc64le": 16 * 1024, "mips64el": 16 * 1024}
+LOADED_LIMIT = LOADED_LIMITS.get(PROCESSOR, 12 * 1024)
 
 
 @only_bare
-def test_the_one_segment_loads_at_most_its_limit():
-    limit = LOADED_LIMITS.get(PROCESSOR, LOADED_LIMIT)
+def test_the_one_segment_loads_within_the_limit_of_its_processor():
     loaded = [size for kind, _, size in program_headers(with_file_size=True) if kind == "LOAD"]
-    assert sum(loaded) <= limit, f"{sum(loaded):,} bytes loaded, more than {limit:,} on {PROCESSOR}"
+    assert sum(loaded) <= LOADED_LIMIT, f"{sum(loaded):,} bytes loaded, more than {LOADED_LIMIT:,} on {PROCESSOR}"
 
 
 @only_bare
 def test_no_writable_data_sections():
-    names = section_names()
-    writable = [name for name in names if name in (".data", ".bss", ".tdata", ".tbss", ".got", ".got.plt")
-                or name.startswith((".data.", ".bss."))]
+    # By the flags, whatever a section is called; the data sections by name too, which are writable by nature. A
+    # table that only the link fills in (64-bit POWER's TOC, which is named .got) may be loaded read-only.
+    flags = section_flags()
+    writable = [name for name, letters in flags.items() if "W" in letters]
+    writable += [name for name in flags if name in (".data", ".bss", ".tdata", ".tbss", ".got.plt")
+                 or name.startswith((".data.", ".bss."))]
     assert writable == []
 
 

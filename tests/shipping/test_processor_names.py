@@ -1,6 +1,6 @@
 """A cross build picks the bare release for a processor with a bare layer under whichever name the build passes:
-Debian's package builds, other distributions and a packager's own toolchain file each spell 32-bit Arm, i386 and
-64-bit MIPS their own way. Only the configure step runs; the emulator is never started there.
+Debian's package builds, other distributions and a packager's own toolchain file each spell 32-bit Arm, i386,
+64-bit POWER and 64-bit MIPS their own way. Only the configure step runs; the emulator is never started there.
 """
 
 import re
@@ -13,6 +13,7 @@ from shipping import SOURCE_DIR, require_tool
 ARMHF = "arm-linux-gnueabihf-g++"
 ARMEL = "arm-linux-gnueabi-g++"
 I686 = "i686-linux-gnu-g++"
+PPC64EL = "powerpc64le-linux-gnu-g++"
 MIPS64EL = "mips64el-linux-gnuabi64-g++"
 
 
@@ -41,6 +42,11 @@ def configured_platform(tmp_path, processor, compiler, *options):
     pytest.param("i686", I686, "bare", id="i686"),
     pytest.param("i386", I686, "bare", id="i386"),
     pytest.param("i586", I686, "bare", id="i586"),
+    # 64-bit POWER: Debian's and uname's name, the GNU CPU's, Debian's architecture; big-endian has no bare layer.
+    pytest.param("ppc64le", PPC64EL, "bare", id="ppc64le"),
+    pytest.param("powerpc64le", PPC64EL, "bare", id="powerpc64le"),
+    pytest.param("ppc64el", PPC64EL, "bare", id="ppc64el"),
+    pytest.param("ppc64", PPC64EL, "hosted-static", id="ppc64 (big-endian)"),
     # Debian's and uname's name for 64-bit MIPS of either byte order, and the
     # GNU triplet's for the little-endian one.
     pytest.param("mips64", MIPS64EL, "bare", id="mips64"),

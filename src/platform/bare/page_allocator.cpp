@@ -16,6 +16,9 @@ namespace zund::platform {
 
 namespace {
 
+// The smallest page of the kernels here. Where the kernel's pages are larger
+// (64 KiB on ppc64el), it rounds the length of both mmap and munmap up to its
+// own page alike, so a block is still mapped and unmapped whole.
 constexpr std::size_t PAGE_SIZE = 4096;
 constexpr long MAX_ERRNO = 4095;
 constexpr long PROT_READ_WRITE = 0x1 | 0x2;
