@@ -14,6 +14,7 @@ import pytest
 
 from elf_layout import program_headers, readelf
 from harness import BARE, BASELINE, LAUNCHER, PROCESSOR, QEMU_HOST_DEBUGGER, STATIC, require_tool, skip_when_emulated
+from launch_calls import architectures
 
 only_bare = pytest.mark.skipif(
     not BARE, reason="the layout is the bare release binary's; over the C library it is the C library's")
@@ -59,19 +60,14 @@ def test_the_program_headers_are_the_segment_the_note_and_the_stack():
 
 # At the first fault the kernel maps every page of the segment that is in the
 # page cache, and unmaps them all at the exec of zund: each page of the file
-# costs every launch, whether its code runs or not. 64-bit POWER's code takes
-# more room (fixed-width instructions, a no-op kept after each call for the
-# TOC pointer, which a single program never needs), and its kernel's pages of
-# 64 KiB make the whole file one page whichever its size. MIPS code has
-# neither short instructions nor PC-relative addresses.
-LOADED_LIMITS = {"ppc64le": 16 * 1024, "mips64el": 16 * 1024}
-LOADED_LIMIT = LOADED_LIMITS.get(PROCESSOR, 12 * 1024)
-
-
+# costs every launch, whether its code runs or not. The limit is the one the
+# architecture's row gives.
 @only_bare
-def test_the_one_segment_loads_within_the_limit_of_its_processor():
+def test_the_one_segment_loads_at_most_its_architectures_limit():
+    [limit] = {row["loaded_limit"] for row in architectures() if row["qemu_user"] == PROCESSOR}
+    assert limit, f"the row of {PROCESSOR} in architectures.tsv names no loaded_limit"
     loaded = [size for kind, _, size in program_headers(with_file_size=True) if kind == "LOAD"]
-    assert sum(loaded) <= LOADED_LIMIT, f"{sum(loaded):,} bytes loaded, more than {LOADED_LIMIT:,} on {PROCESSOR}"
+    assert sum(loaded) <= int(limit), f"{sum(loaded):,} bytes loaded, more than {int(limit):,} on {PROCESSOR}"
 
 
 @only_bare

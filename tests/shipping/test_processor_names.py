@@ -14,6 +14,7 @@ ARMHF = "arm-linux-gnueabihf-g++"
 ARMEL = "arm-linux-gnueabi-g++"
 I686 = "i686-linux-gnu-g++"
 PPC64EL = "powerpc64le-linux-gnu-g++"
+S390X = "s390x-linux-gnu-g++"
 MIPS64EL = "mips64el-linux-gnuabi64-g++"
 
 
@@ -47,6 +48,8 @@ def configured_platform(tmp_path, processor, compiler, *options):
     pytest.param("powerpc64le", PPC64EL, "bare", id="powerpc64le"),
     pytest.param("ppc64el", PPC64EL, "bare", id="ppc64el"),
     pytest.param("ppc64", PPC64EL, "hosted-static", id="ppc64 (big-endian)"),
+    # Big-endian, under its one name everywhere.
+    pytest.param("s390x", S390X, "bare", id="s390x"),
     # Debian's and uname's name for 64-bit MIPS of either byte order, and the
     # GNU triplet's for the little-endian one.
     pytest.param("mips64", MIPS64EL, "bare", id="mips64"),
