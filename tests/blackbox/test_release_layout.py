@@ -7,6 +7,7 @@ exec of zund back down to the entry. A static build asks for no loader; the
 bare one, with no C library, has nothing at all to run before its entry.
 """
 
+import os
 import re
 import subprocess
 
@@ -117,3 +118,40 @@ def test_gdb_walks_from_the_exec_of_zund_down_to_the_entry(sandbox):
     assert frames[-1] == "_start", frames
     for frame in ("zund::replace_process", "zund::run_launcher", "main"):
         assert frame in frames, frames
+
+
+# docs/building.md's table of the architectures gives each one's release as
+# its package carries it: the bytes of the stripped file, then in brackets
+# those of each segment the exec loads, in order. They are written once, from
+# a build with the compiler the page names, and this holds them to the build.
+DOCUMENTED_COMPILER_MAJOR = "12"
+
+
+def documented_sizes(debian):
+    with open(os.path.join(os.environ["ZUND_CLI_SOURCE_DIR"], "docs", "building.md"), encoding="utf-8") as page:
+        rows = [line for line in page if line.startswith(f"| {debian} |")]
+    assert len(rows) == 1, f"building.md has {len(rows)} rows for {debian}"
+    match = re.search(r"\| bare \| ([\d,]+) \(([\d,+ ]+)\) \|", rows[0])
+    assert match, f"building.md's row for {debian} gives no size with its segments: {rows[0]}"
+    return int(match.group(1).replace(",", "")), [int(part.replace(",", "")) for part in match.group(2).split(" + ")]
+
+
+@only_bare
+def test_the_documented_sizes_are_this_builds(tmp_path):
+    with open(os.path.join(os.environ["ZUND_CLI_BUILD_DIR"], "CMakeCache.txt"), encoding="utf-8") as file:
+        cache = dict(re.findall(r"^(\w+):\w+=(.*)$", file.read(), re.MULTILINE))
+    if cache.get("CMAKE_BUILD_TYPE") != "Release":
+        pytest.skip("the documented sizes are a Release build's")
+    compiler = subprocess.run([cache["CMAKE_CXX_COMPILER"], "-dumpversion"], check=True, capture_output=True,
+                              text=True).stdout.strip()
+    if compiler.split(".")[0] != DOCUMENTED_COMPILER_MAJOR:
+        pytest.skip(f"the documented sizes are GCC {DOCUMENTED_COMPILER_MAJOR}'s; this build's compiler is {compiler}")
+    debian = cache.get("ZUND_CLI_CROSS_ARCHITECTURE") or subprocess.run(
+        [require_tool("dpkg"), "--print-architecture"], check=True, capture_output=True, text=True).stdout.strip()
+    # Installed as the package installs it: stripped, without the tools' .comment.
+    subprocess.run([os.environ["ZUND_CLI_CMAKE"], "--install", os.environ["ZUND_CLI_BUILD_DIR"], "--prefix",
+                    tmp_path, "--strip"], check=True, capture_output=True)
+    installed = tmp_path / "bin" / "zund-cli"
+    loaded = [size for kind, _, size in program_headers(installed, with_file_size=True) if kind == "LOAD"]
+    assert documented_sizes(debian) == (installed.stat().st_size, loaded), (
+        f"{debian}'s build: {installed.stat().st_size:,} bytes ({' + '.join(f'{size:,}' for size in loaded)})")
