@@ -26,8 +26,6 @@ import tempfile
 UNREACHABLE = {
     "zund::add_argument(zund::LaunchCommand&, char*) [clone .cold]":
         "the vector's growth: a launch reserves it for every argument first (the unit tests grow it)",
-    "std::__throw_out_of_range_fmt(char const*, ...)":
-        "the hook of a view asked for a part it lacks, which no input makes the program do",
 }
 
 
