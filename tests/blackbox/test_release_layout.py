@@ -124,7 +124,7 @@ def test_gdb_walks_from_the_exec_of_zund_down_to_the_entry(sandbox):
 # its package carries it: the bytes of the stripped file, then in brackets
 # those of each segment the exec loads, in order. They are written once, from
 # a build with the compiler the page names, and this holds them to the build.
-DOCUMENTED_COMPILER_MAJOR = "12"
+DOCUMENTED_COMPILER = "GNU 12"
 
 
 def documented_sizes(debian):
@@ -142,10 +142,9 @@ def test_the_documented_sizes_are_this_builds(tmp_path):
         cache = dict(re.findall(r"^(\w+):\w+=(.*)$", file.read(), re.MULTILINE))
     if cache.get("CMAKE_BUILD_TYPE") != "Release":
         pytest.skip("the documented sizes are a Release build's")
-    compiler = subprocess.run([cache["CMAKE_CXX_COMPILER"], "-dumpversion"], check=True, capture_output=True,
-                              text=True).stdout.strip()
-    if compiler.split(".")[0] != DOCUMENTED_COMPILER_MAJOR:
-        pytest.skip(f"the documented sizes are GCC {DOCUMENTED_COMPILER_MAJOR}'s; this build's compiler is {compiler}")
+    compiler = os.environ["ZUND_CLI_COMPILER"]
+    if not compiler.startswith(DOCUMENTED_COMPILER + "."):
+        pytest.skip(f"the documented sizes are {DOCUMENTED_COMPILER}'s; this build's compiler is {compiler}")
     debian = cache.get("ZUND_CLI_CROSS_ARCHITECTURE") or subprocess.run(
         [require_tool("dpkg"), "--print-architecture"], check=True, capture_output=True, text=True).stdout.strip()
     # Installed as the package installs it: stripped, without the tools' .comment.
