@@ -8,9 +8,8 @@
    Built with PADDING_BYTES, it carries that many more read-only bytes in its
    segment that nothing reads: the same program with a larger file, whose
    pages the exec maps all the same. Built with LAUNCH_SECTIONS too, and
-   linked with the release binary's launch_segments.ld, its code and the
-   link's name go in the sections of a launch and the padding in a second
-   segment that nothing touches: the release binary's layout. */
+   linked with second_segment.ld, its code and the link's name go in a
+   first segment and the padding in a second one that nothing touches. */
 #include <asm/unistd.h>
 
 #define PATH_CAPACITY 256

@@ -9,11 +9,11 @@
 # NAME (such as runtime, or platform/system.hpp) is a link to PATH. Source
 # locations and debug information name the file in the source tree, as if
 # reached without the root.
-# What only a failure runs, in the release binary: compiled for size, since
-# the file's bytes are the memory a launch maps and the cache it fills, and
-# a failure is rare enough that its speed does not matter. The source files
-# of the calling directory.
-function(zund_cli_failure_path_sources)
+# What only a failure or a rare case runs, in the release binary: compiled
+# for size, since the file's bytes are the memory a launch maps and the cache
+# it fills, and such a case is rare enough that its speed does not matter.
+# The source files of the calling directory.
+function(zund_cli_rare_path_sources)
   if(ZUND_CLI_PLATFORM STREQUAL "bare")
     set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS -Os)
   endif()

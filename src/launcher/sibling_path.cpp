@@ -18,15 +18,24 @@ std::size_t leading_length(std::string_view path) noexcept {
   return 0;
 }
 
+// The bytes from `begin` to `end` of the path. Every offset here is found
+// inside the path, so a checked substr could only add a throw that no input
+// reaches, and its code to the binary.
+std::string_view bytes_between(std::string_view path, std::size_t begin, std::size_t end) noexcept {
+  return {path.data() + begin, end - begin};
+}
+
 // Where the piece that ends at `end` begins, within the body after `lead`.
 std::size_t piece_begin(std::string_view path, std::size_t lead, std::size_t end) noexcept {
-  const std::size_t slash = path.substr(0, end).rfind('/');
+  const std::size_t slash = bytes_between(path, 0, end).rfind('/');
   return slash == std::string_view::npos || slash < lead ? lead : slash + 1;
 }
 
 // Cut point that drops the piece beginning at `begin` with the "/" before it;
 // without such a "/" in the body, the cut is the end of the leading part.
-std::size_t cut_before(std::size_t lead, std::size_t begin) noexcept { return begin > lead ? begin - 1 : lead; }
+std::size_t cut_before(std::size_t lead, std::size_t begin) noexcept {
+  return begin > lead ? begin - 1 : lead;
+}
 
 bool is_skipped(std::string_view piece) noexcept { return piece.empty() || piece == "."; }
 
@@ -35,7 +44,7 @@ LastComponent find_last_component(std::string_view path) noexcept {
   std::size_t end = path.size();
   while (end > lead) {
     const std::size_t begin = piece_begin(path, lead, end);
-    const std::string_view piece = path.substr(begin, end - begin);
+    const std::string_view piece = bytes_between(path, begin, end);
     if (!is_skipped(piece)) return {piece == ".." ? ComponentKind::parent : ComponentKind::normal, begin};
     end = cut_before(lead, begin);
   }
@@ -57,7 +66,7 @@ void remove_last_component(PathBuffer& path) {
   // the parent does not end in a separator or a "." piece.
   while (cut > lead) {
     const std::size_t begin = piece_begin(path, lead, cut);
-    if (!is_skipped(std::string_view{path}.substr(begin, cut - begin))) break;
+    if (!is_skipped(bytes_between(path, begin, cut))) break;
     cut = cut_before(lead, begin);
   }
   path.set_size(cut);

@@ -9,7 +9,7 @@
 #   tests/architecture/emulated_checks.sh CHECK
 #
 #   backtrace      gdb, stopped at the release binary's execve of zund,
-#                  walks the frames down to _start without unwind tables
+#                  walks the frames down to the entry without unwind tables
 #   system_calls   its calls, in order, up to the execve of zund, as
 #                  qemu-user's own trace (-d strace) shows them: after the C
 #                  library's start-up, for a hosted build
@@ -92,7 +92,7 @@ EOF
 }
 case "$check" in
   backtrace)
-    need gdb-multiarch
+    need gdb-multiarch readelf
     sandbox
     # qemu-user's gdb server, on a port of this run's own.
     port=$((20000 + $$ % 20000))
@@ -105,10 +105,16 @@ case "$check" in
     wait "$emulator" || true
     frames=$(sed -n 's/^#[0-9]* .* in \([^ (]*\).*/\1/p; s/^#0  \([^ (]*\) (.*/\1/p' "$work/gdb" | tr '\n' ' ')
     echo "frames: $frames"
-    expected="zund::platform::execute zund::replace_process zund::run_launcher main zund_start_process _start "
+    # The entry is the function at the ELF header's entry address, whose
+    # name the ABI gives: _start on most, __start on MIPS.
+    address=$(readelf -h "$launcher" | sed -n 's/^ *Entry point address: *0x0*//p')
+    entry=$(readelf -sW "$launcher" |
+      awk -v address="$address" '$4 == "FUNC" { value = $2; sub(/^0+/, "", value); if (value == address) { print $8; exit } }')
+    [ -n "$entry" ] || fail "no function at the entry address 0x$address"
+    expected="zund::platform::execute zund::replace_process zund::run_launcher main zund_start_process $entry "
     case "$frames" in
       *" $expected") ;;
-      *) fail "the backtrace does not reach _start through the launch: $(grep -v '^#' "$work/gdb" | tr '\n' '|')" ;;
+      *) fail "the backtrace does not reach $entry through the launch: $(grep -v '^#' "$work/gdb" | tr '\n' '|')" ;;
     esac
     echo "PASS $check"
     ;;

@@ -1,15 +1,15 @@
 """The binary's layout: what the exec maps, what runs before the entry, and what a debugger and crash tools find.
 
 Every page the exec maps for writing costs a launch a fault, so the release
-binary has no writable data at all. Every page of a segment that a launch
-faults in costs it too, cached pages that no code reads included: the
-launch's code and constants lie in a first segment of at most two pages,
-and whatever only a failure or a rare case runs in a second one, which a
-launch that succeeds never touches. It still carries a build-id note, and frame pointers let gdb walk from the
+binary has one segment, readable and executable, and no writable data at
+all. Every cached page of that segment costs a launch too, so the file is
+small, and what a launch that succeeds runs and reads lies on its first
+page. It still carries a build-id note, and frame pointers let gdb walk from the
 exec of zund back down to the entry. A static build asks for no loader; the
 bare one, with no C library, has nothing at all to run before its entry.
 """
 
+import os
 import re
 import subprocess
 
@@ -43,56 +43,72 @@ def section_names(program=LAUNCHER):
 
 
 @only_bare
-def test_a_launch_segment_and_a_rare_one_readable_and_executable_and_nothing_writable():
+def test_one_read_and_execute_segment_and_nothing_writable():
     headers = program_headers()
-    assert [flags for kind, flags in headers if kind == "LOAD"] == ["RE", "RE"]
+    assert [flags for kind, flags in headers if kind == "LOAD"] == ["RE"]
     assert not [kind for kind, flags in headers if "W" in flags and kind != "GNU_STACK"], headers
 
 
-# At the first fault the kernel maps every page of the faulting segment that
-# is in the page cache, and unmaps them all at the exec of zund: each page of
-# the launch's segment costs every launch, whether its code runs or not; the
-# rare segment's cost none. The file's pages are counted in the smallest page
-# a kernel of any architecture here uses.
-LAUNCH_PAGES_LIMIT = 2
-PAGE_SIZE = 4096
+# The exec reads every program header: the segment, the build-id note and the
+# stack's flags, and on MIPS the floating-point ABI's flags, from which its
+# kernel sets the FPU mode before the entry runs.
+HEADERS_OF_ITS_OWN = {"mips64el": ["ABIFLAGS"]}
 
 
 @only_bare
-def test_the_launch_segment_holds_the_entry_and_spans_at_most_two_pages():
-    (start, size, _), *_ = load_segments()
-    first_page, last_page = start // PAGE_SIZE, (start + size - 1) // PAGE_SIZE
-    assert last_page - first_page + 1 <= LAUNCH_PAGES_LIMIT, f"{size:,} bytes from {start:#x}"
-    assert start <= entry_point() < start + size
+def test_the_program_headers_are_the_segment_the_note_and_the_stack():
+    expected = ["LOAD", "NOTE", "GNU_STACK", *HEADERS_OF_ITS_OWN.get(PROCESSOR, [])]
+    assert sorted(kind for kind, _ in program_headers()) == sorted(expected)
 
 
+# At the first fault the kernel maps every page of the segment that is in the
+# page cache, and unmaps them all at the exec of zund: each page of the file
+# costs every launch, whether its code runs or not. The limit is the one the
+# architecture's row gives.
 @only_bare
-def test_the_constants_a_launch_reads_lie_in_the_launch_segment():
-    (start, size, _), *_ = load_segments()
-    addresses = symbol_addresses()
-    # The link's name and the sibling's name, which every launch reads.
-    for symbol in ("zund::OWN_EXECUTABLE_LINK", "zund::SIBLING_FILE_NAME_BYTES"):
-        assert symbol in addresses, f"{symbol} is not in the symbol table"
-        assert all(start <= address < start + size for address in addresses[symbol]), (
-            f"{symbol} at {', '.join(map(hex, addresses[symbol]))}")
-
-
-@only_bare
-def test_the_rare_segment_shares_no_page_of_memory_with_the_launch_segment():
-    (launch, launch_size, _), (rare, _, _) = load_segments()
-    # A page of memory between them keeps them two mappings, whatever their
-    # offsets in the file: one mapping the launch's first fault would map whole.
-    assert rare // PAGE_SIZE > (launch + launch_size - 1) // PAGE_SIZE + 1, f"{launch:#x}, {rare:#x}"
-
-
-# The file's bytes are still what the cache holds of it and what a failure
-# maps; the most they may be is the one the architecture's row gives.
-@only_bare
-def test_the_segments_load_at_most_their_architectures_limit():
+def test_the_one_segment_loads_at_most_its_architectures_limit():
     [limit] = {row["loaded_limit"] for row in architectures() if row["qemu_user"] == PROCESSOR}
     assert limit, f"the row of {PROCESSOR} in architectures.tsv names no loaded_limit"
     loaded = [size for kind, _, size in program_headers(with_file_size=True) if kind == "LOAD"]
     assert sum(loaded) <= int(limit), f"{sum(loaded):,} bytes loaded, more than {int(limit):,} on {PROCESSOR}"
+
+
+# The smallest page of any kernel here.
+PAGE_SIZE = 4096
+
+
+def section_extents(program=LAUNCHER):
+    """{name: (address, size)} of every named section."""
+    extents = {}
+    for line in readelf("-S", "-W", program=program).splitlines():
+        match = re.match(r"\s*\[\s*\d+\]\s+(\S+)\s+\S+\s+([0-9a-f]+)\s+[0-9a-f]+\s+([0-9a-f]+)\s", line)
+        if match:
+            extents[match.group(1)] = (int(match.group(2), 16), int(match.group(3), 16))
+    return extents
+
+
+# A launch that succeeds runs only the hot code and reads only the hot
+# constants: with them all on the file's first page, the other pages are in
+# the cache for a failure alone, and the launch's own reads stay on one page
+# of code and data, and one of its translations.
+@only_bare
+def test_what_a_launch_runs_and_reads_lies_on_the_files_first_page():
+    (start, _, _), *_ = load_segments()
+    first_page_end = (start // PAGE_SIZE + 1) * PAGE_SIZE
+    extents = section_extents()
+    for name in (".text.hot", ".rodata.hot"):
+        assert name in extents, f"no {name} section"
+        address, size = extents[name]
+        assert size > 0 and address + size <= first_page_end, f"{name}: {size} bytes from {address:#x}"
+    hot_begin = min(extents[".text.hot"][0], extents[".rodata.hot"][0])
+    assert hot_begin <= entry_point() < first_page_end
+    addresses = symbol_addresses()
+    # The link's name and the sibling's name, which every launch reads.
+    for symbol in ("zund::OWN_EXECUTABLE_LINK", "zund::SIBLING_FILE_NAME_BYTES"):
+        assert symbol in addresses, f"{symbol} is not in the symbol table"
+        rodata_hot, rodata_hot_size = extents[".rodata.hot"]
+        assert all(rodata_hot <= address < rodata_hot + rodata_hot_size for address in addresses[symbol]), (
+            f"{symbol} at {', '.join(map(hex, addresses[symbol]))}")
 
 
 @only_bare
@@ -142,3 +158,39 @@ def test_gdb_walks_from_the_exec_of_zund_down_to_the_entry(sandbox):
     assert frames[-1] == "_start", frames
     for frame in ("zund::replace_process", "zund::run_launcher", "main"):
         assert frame in frames, frames
+
+
+# docs/building.md's table of the architectures gives each one's release as
+# its package carries it: the bytes of the stripped file, then in brackets
+# those of each segment the exec loads, in order. They are written once, from
+# a build with the compiler the page names, and this holds them to the build.
+DOCUMENTED_COMPILER = "GNU 12"
+
+
+def documented_sizes(debian):
+    with open(os.path.join(os.environ["ZUND_CLI_SOURCE_DIR"], "docs", "building.md"), encoding="utf-8") as page:
+        rows = [line for line in page if line.startswith(f"| {debian} |")]
+    assert len(rows) == 1, f"building.md has {len(rows)} rows for {debian}"
+    match = re.search(r"\| bare \| ([\d,]+) \(([\d,+ ]+)\) \|", rows[0])
+    assert match, f"building.md's row for {debian} gives no size with its segments: {rows[0]}"
+    return int(match.group(1).replace(",", "")), [int(part.replace(",", "")) for part in match.group(2).split(" + ")]
+
+
+@only_bare
+def test_the_documented_sizes_are_this_builds(tmp_path):
+    with open(os.path.join(os.environ["ZUND_CLI_BUILD_DIR"], "CMakeCache.txt"), encoding="utf-8") as file:
+        cache = dict(re.findall(r"^(\w+):\w+=(.*)$", file.read(), re.MULTILINE))
+    if cache.get("CMAKE_BUILD_TYPE") != "Release":
+        pytest.skip("the documented sizes are a Release build's")
+    compiler = os.environ["ZUND_CLI_COMPILER"]
+    if not compiler.startswith(DOCUMENTED_COMPILER + "."):
+        pytest.skip(f"the documented sizes are {DOCUMENTED_COMPILER}'s; this build's compiler is {compiler}")
+    debian = cache.get("ZUND_CLI_CROSS_ARCHITECTURE") or subprocess.run(
+        [require_tool("dpkg"), "--print-architecture"], check=True, capture_output=True, text=True).stdout.strip()
+    # Installed as the package installs it: stripped, without the tools' .comment.
+    subprocess.run([os.environ["ZUND_CLI_CMAKE"], "--install", os.environ["ZUND_CLI_BUILD_DIR"], "--prefix",
+                    tmp_path, "--strip"], check=True, capture_output=True)
+    installed = tmp_path / "bin" / "zund-cli"
+    loaded = [size for kind, _, size in program_headers(installed, with_file_size=True) if kind == "LOAD"]
+    assert documented_sizes(debian) == (installed.stat().st_size, loaded), (
+        f"{debian}'s build: {installed.stat().st_size:,} bytes ({' + '.join(f'{size:,}' for size in loaded)})")

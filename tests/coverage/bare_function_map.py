@@ -26,8 +26,6 @@ import tempfile
 UNREACHABLE = {
     "zund::add_argument(zund::LaunchCommand&, char*) [clone .cold]":
         "the vector's growth: a launch reserves it for every argument first (the unit tests grow it)",
-    "std::__throw_out_of_range_fmt(char const*, ...)":
-        "the hook of a view asked for a part it lacks, which no input makes the program do",
 }
 
 
@@ -109,15 +107,18 @@ def host_calls_before_the_guest(directory, launcher):
     log = os.path.join(directory, "startup.strace")
     subprocess.run(["strace", "-f", "-qq", "-o", log, "-e", "trace=rt_sigaction,mmap,ppoll", "qemu-x86_64", launcher],
                    check=False, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    counts = {"rt_sigaction": 0, "mmap": 0}
+    # strace counts a call for an injection per thread, and a newer qemu makes
+    # threads of its own: only the calls of the thread that runs the program,
+    # the one that makes its poll, count.
+    calls = []
     with open(log, encoding="utf-8", errors="replace") as trace:
         for line in trace:
-            name = re.sub(r"^\d+ +", "", line).split("(", 1)[0]
-            if name == "ppoll":
-                break
-            if name in counts:
-                counts[name] += 1
-    return {"guest_sigaction": counts["rt_sigaction"] + 1, "guest_mmap": counts["mmap"] + 1}
+            match = re.match(r"(\d+) +(\w+)\(", line)
+            if match:
+                calls.append((match.group(1), match.group(2)))
+    guest = next(thread for thread, name in calls if name == "ppoll")
+    before = [name for thread, name in calls[:calls.index((guest, "ppoll"))] if thread == guest]
+    return {"guest_sigaction": before.count("rt_sigaction") + 1, "guest_mmap": before.count("mmap") + 1}
 
 
 def own_directory(root, own_length, launcher_name):

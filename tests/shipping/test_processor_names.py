@@ -1,6 +1,6 @@
 """A cross build picks the bare release for a processor with a bare layer under whichever name the build passes:
-Debian's package builds, other distributions and a packager's own toolchain file each spell 32-bit Arm, i386 and
-64-bit POWER their own way. Only the configure step runs; the emulator is never started there.
+Debian's package builds, other distributions and a packager's own toolchain file each spell 32-bit Arm, i386,
+64-bit POWER and 64-bit MIPS their own way. Only the configure step runs; the emulator is never started there.
 """
 
 import re
@@ -15,6 +15,18 @@ ARMEL = "arm-linux-gnueabi-g++"
 I686 = "i686-linux-gnu-g++"
 PPC64EL = "powerpc64le-linux-gnu-g++"
 S390X = "s390x-linux-gnu-g++"
+MIPS64EL = "mips64el-linux-gnuabi64-g++"
+
+
+def configured_platform(tmp_path, processor, compiler, *options):
+    output = configure(SOURCE_DIR, str(tmp_path / "build"), "-DCMAKE_SYSTEM_NAME=Linux",
+                       f"-DCMAKE_SYSTEM_PROCESSOR={processor}", f"-DCMAKE_CXX_COMPILER={require_tool(compiler)}",
+                       "-DCMAKE_CROSSCOMPILING_EMULATOR=/bin/false", "-DZUND_CLI_TESTS=OFF",
+                       "-DZUND_CLI_PACKAGE=OFF", *options).decode()
+    match = re.search(rf"^-- zund-cli platform: (\S+) for {re.escape(processor)} \(default here: (\S+)\)$", output,
+                      re.MULTILINE)
+    assert match and match.group(1) == match.group(2), output
+    return match.group(1)
 
 
 @pytest.mark.parametrize("processor, compiler, platform", [
@@ -38,13 +50,22 @@ S390X = "s390x-linux-gnu-g++"
     pytest.param("ppc64", PPC64EL, "hosted-static", id="ppc64 (big-endian)"),
     # Big-endian, under its one name everywhere.
     pytest.param("s390x", S390X, "bare", id="s390x"),
+    # Debian's and uname's name for 64-bit MIPS of either byte order, and the
+    # GNU triplet's for the little-endian one.
+    pytest.param("mips64", MIPS64EL, "bare", id="mips64"),
+    pytest.param("mips64el", MIPS64EL, "bare", id="mips64el"),
     # A name whose layer is for other pointers than the compiler's (x32, n32).
     pytest.param("x86_64", I686, "hosted-static", id="x86_64 with 32-bit pointers"),
 ])
 def test_the_platform_follows_the_processor_under_each_of_its_names(tmp_path, processor, compiler, platform):
-    output = configure(SOURCE_DIR, str(tmp_path / "build"), "-DCMAKE_SYSTEM_NAME=Linux",
-                       f"-DCMAKE_SYSTEM_PROCESSOR={processor}", f"-DCMAKE_CXX_COMPILER={require_tool(compiler)}",
-                       "-DCMAKE_CROSSCOMPILING_EMULATOR=/bin/false", "-DZUND_CLI_TESTS=OFF",
-                       "-DZUND_CLI_PACKAGE=OFF").decode()
-    assert re.search(rf"^-- zund-cli platform: {platform} for {re.escape(processor)} \(default here: {platform}\)$",
-                     output, re.MULTILINE), output
+    assert configured_platform(tmp_path, processor, compiler) == platform
+
+
+# mips64 names the processor whatever its byte order and ABI; the bare layer
+# is for the little-endian one with 64-bit pointers. The compiler is only
+# asked to compile, since this machine has no libraries for either variant.
+@pytest.mark.parametrize("flags", [pytest.param("-EB", id="big-endian"),
+                                   pytest.param("-mabi=n32", id="n32, with 32-bit pointers")])
+def test_another_64_bit_mips_keeps_the_hosted_build(tmp_path, flags):
+    assert configured_platform(tmp_path, "mips64", MIPS64EL, f"-DCMAKE_CXX_FLAGS={flags}",
+                               "-DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY") == "hosted-static"
