@@ -83,7 +83,7 @@ bool is_closed(int fd) { return platform::descriptor_flags(fd) == -EBADF; }
   }
   // Everything the launcher reads of how the process was started, on this
   // frame, which outlives it.
-  const StartRecord start{std::int64_t{argc}, argv, envp, platform::invocation_path(envp)};
+  const StartRecord start{std::int64_t{argc}, argv, envp};
 
   // The routine comes back only with an internal failure (a success ends in
   // zund or in the exit of the failure report), whose report is on standard

@@ -30,7 +30,7 @@ std::span<char* const> collect_arguments(const StartRecord& start) noexcept {
   if (!arguments.empty()) add_arguments(command, arguments.subspan(1));
   // GCOVR_EXCL_BR_STOP
 
-  if (auto refused = refuse_bare_name_or_own_path(command.program_path(), start.invocation_path); !refused) {
+  if (auto refused = refuse_bare_name_or_own_path(command.program_path(), start); !refused) {
     return report_launch_failure(refused.error());
   }
   return report_launch_failure(replace_process(command, start.environment));

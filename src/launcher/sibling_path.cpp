@@ -33,9 +33,7 @@ std::size_t piece_begin(std::string_view path, std::size_t lead, std::size_t end
 
 // Cut point that drops the piece beginning at `begin` with the "/" before it;
 // without such a "/" in the body, the cut is the end of the leading part.
-std::size_t cut_before(std::size_t lead, std::size_t begin) noexcept {
-  return begin > lead ? begin - 1 : lead;
-}
+std::size_t cut_before(std::size_t lead, std::size_t begin) noexcept { return begin > lead ? begin - 1 : lead; }
 
 bool is_skipped(std::string_view piece) noexcept { return piece.empty() || piece == "."; }
 

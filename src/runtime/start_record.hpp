@@ -12,8 +12,6 @@ struct StartRecord {
   char** arguments;
   // The environment as received, handed on to zund unchanged.
   char** environment;
-  // The path this process was started by, as its caller wrote it, or null.
-  const char* invocation_path;
 };
 
 }  // namespace zund

@@ -50,9 +50,11 @@ def copy(sandbox):
     pytest.param(symlink, ["./zund-cli"], "{sandbox}", False, True, id="symbolic link, launcher by relative path"),
     pytest.param(symlink, ["zund-cli"], "/", True, True, id="symbolic link, launcher through PATH"),
     pytest.param(hard_link, ["{sandbox}/zund-cli"], "/", False, True, id="hard link"),
-    # Executed by the sibling's own path, the launcher refuses at once.
+    # Executed by the sibling's own path, and with that path as argument 0, the
+    # launcher refuses at once; with another argument 0 it first executes its
+    # copy once, which then has that path there.
     pytest.param(copy, ["{sandbox}/zund"], "/", False, False, id="copy named zund, run directly"),
-    pytest.param(copy, ["zund"], "/", True, False, id="copy named zund, run through PATH"),
+    pytest.param(copy, ["zund"], "/", True, True, id="copy named zund, run through PATH"),
 ])
 def test_a_zund_that_leads_back_is_reported_as_a_loop(lone_launcher, arrange, argv, cwd, on_path, once):
     arrange(lone_launcher)

@@ -15,7 +15,7 @@ TEST(CollectArguments, GivesEveryRecordedEntryByteForByte) {
   char empty[] = "";
   char odd[] = "\xff\xfe\n";
   char* vector[] = {name, empty, odd, nullptr};
-  const StartRecord start{3, vector, nullptr, nullptr};
+  const StartRecord start{3, vector, nullptr};
   EXPECT_EQ(entries(collect_arguments(start)), (std::vector<std::string_view>{"zund-cli", "", "\xff\xfe\n"}));
   // The entries are the recorded bytes themselves, not copies of them.
   EXPECT_EQ(collect_arguments(start)[2], odd);
@@ -23,7 +23,7 @@ TEST(CollectArguments, GivesEveryRecordedEntryByteForByte) {
 
 TEST(CollectArguments, ACountOfZeroGivesNoEntries) {
   char* vector[] = {nullptr};
-  const StartRecord start{0, vector, nullptr, nullptr};
+  const StartRecord start{0, vector, nullptr};
   EXPECT_TRUE(collect_arguments(start).empty());
 }
 

@@ -32,20 +32,14 @@ extern "C" [[noreturn, gnu::hot]] void zund_start_process(long* initial_stack) n
   exit_process(program_main(argc, argv, argv + argc + 1));
 }
 
-[[gnu::hot]] const char* invocation_path(char** environment) noexcept {
+// Asked only when argument 0 is the program's own path, which is rare.
+const char* invocation_path(char** environment) noexcept {
   char** entry = environment;
   while (*entry != nullptr) ++entry;
-  // The kernel writes some twenty entries before AT_EXECFN: the walk asks
-  // one question of each, whether the low six bits of its type are those of
-  // neither AT_EXECFN nor the end, and looks closer only at an entry whose
-  // are.
-  constexpr unsigned long PASSED_BY = ~((1UL << AUXV_END) | (1UL << AUXV_EXECFN));
-  for (auto* aux = reinterpret_cast<const AuxiliaryEntry*>(entry + 1);; ++aux) {
-    const unsigned long type = aux->type;
-    if ((PASSED_BY >> (type & 63)) & 1) continue;
-    if (type == AUXV_EXECFN) return reinterpret_cast<const char*>(aux->value);
-    if (type == AUXV_END) return nullptr;
+  for (auto* aux = reinterpret_cast<const AuxiliaryEntry*>(entry + 1); aux->type != AUXV_END; ++aux) {
+    if (aux->type == AUXV_EXECFN) return reinterpret_cast<const char*>(aux->value);
   }
+  return nullptr;
 }
 
 }  // namespace zund::platform

@@ -5,6 +5,7 @@
 #include "platform/arch/layer.hpp"
 #include "platform/bare/error_messages.hpp"
 #include "platform/bare/system_call_arguments.hpp"
+#include "platform/hot_data.hpp"
 #include "platform/system.hpp"
 
 namespace zund::platform {
@@ -23,9 +24,13 @@ constexpr long SIG_IGN = 1;
 
 // The kernel's struct sigaction, which is not the C library's and whose
 // fields differ between architectures: only the handler is set, so no
-// restorer is needed wherever there is a field for one.
-[[gnu::hot]] long set_signal_action(long signal, long handler) noexcept {
-  const bare::KernelSignalAction action{.handler = handler};
+// restorer is needed wherever there is a field for one. The kernel reads the
+// action where it lies, so the two that a launch sets are constants beside
+// its code rather than built on the stack at each call.
+ZUND_HOT_DATA constexpr bare::KernelSignalAction DEFAULT_ACTION{.handler = SIG_DFL};
+ZUND_HOT_DATA constexpr bare::KernelSignalAction IGNORE_ACTION{.handler = SIG_IGN};
+
+[[gnu::hot]] long set_signal_action(long signal, const bare::KernelSignalAction& action) noexcept {
   return system_call(bare::SYS_RT_SIGACTION, signal, word(&action), 0, sizeof action.mask);
 }
 
@@ -44,7 +49,7 @@ SystemResult open_read_write(const char* path) noexcept {
 SystemResult duplicate(int descriptor) noexcept { return system_call(bare::SYS_DUP, descriptor); }
 
 [[gnu::hot]] SystemResult set_broken_pipe_action(SignalAction action) noexcept {
-  return set_signal_action(SIGPIPE, action == SignalAction::ignore ? SIG_IGN : SIG_DFL);
+  return set_signal_action(SIGPIPE, action == SignalAction::ignore ? IGNORE_ACTION : DEFAULT_ACTION);
 }
 
 [[gnu::hot]] SystemResult read_link(const char* path, char* buffer, std::size_t size) noexcept {
@@ -73,7 +78,7 @@ void abort_process() noexcept {
   // The launcher installs no SIGABRT handler, so what it inherited is the
   // default or "ignored", and maybe a blocked SIGABRT: set the default and
   // unblock it before raising, so that the signal always ends the process.
-  (void)set_signal_action(SIGABRT, SIG_DFL);
+  (void)set_signal_action(SIGABRT, DEFAULT_ACTION);
   bare::KernelSignalSet abort_only;
   abort_only.words[0] = 1UL << (SIGABRT - 1);
   (void)system_call(bare::SYS_RT_SIGPROCMASK, bare::SIG_UNBLOCK, word(&abort_only), 0, sizeof abort_only);
