@@ -36,8 +36,9 @@ void append_component(PathBuffer& path, std::string_view name);
   char* const bytes = path.data();
   const std::size_t size = path.size();
   if (size == 0 || bytes[0] != '/') return false;
-  std::size_t slash = size - 1;
-  while (bytes[slash] != '/') --slash;  // ends at bytes[0] at the latest
+  const char* last_slash = bytes + size - 1;
+  while (*last_slash != '/') --last_slash;  // ends at bytes[0] at the latest
+  const std::size_t slash = static_cast<std::size_t>(last_slash - bytes);
   const std::size_t last_size = size - slash - 1;
   if (last_size == 0) return false;
   if (bytes[slash + 1] == '.' && (last_size == 1 || (last_size == 2 && bytes[slash + 2] == '.'))) return false;
