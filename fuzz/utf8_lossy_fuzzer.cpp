@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "launcher/utf8_lossy.hpp"
+#include "platform/hosted/utf8_lossy.hpp"
 
 namespace {
 
@@ -92,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input{reinterpret_cast<const char*>(data), size};
   // Exactly the room the bound promises, and no more: a write past it is
   // AddressSanitizer's to find.
-  std::vector<char> room(input.size() * zund::LOSSY_GROWTH);
-  const std::string ours{zund::to_utf8_lossy(input, room)};
+  std::vector<char> room(input.size() * zund::platform::LOSSY_GROWTH);
+  const std::string ours{zund::platform::to_utf8_lossy(input, room)};
   const std::string icu = to_utf8(to_utf16_substituting(input));
   if (ours != icu) fail("differs from ICU", input, ours, icu);
   if (!is_valid_utf8(ours)) fail("output is not valid UTF-8", input, ours, icu);

@@ -4,7 +4,6 @@
 #include <expected>
 #include <string_view>
 
-#include "launcher/utf8_lossy.hpp"
 #include "platform/decimal_conversion.hpp"
 #include "platform/system.hpp"
 #include "runtime/bounded_text.hpp"
@@ -20,12 +19,10 @@ inline constexpr std::string_view OS_ERROR_NUMBER_SUFFIX{")"};
 inline constexpr std::size_t OS_ERROR_NUMBER_LIMIT = platform::INT_DECIMAL_LIMIT;
 
 // The C library's message for an errno value, as valid UTF-8: a copy of its
-// own, on the caller's stack. The message buffer holds at most
-// OS_MESSAGE_BUFFER_SIZE - 1 bytes before its zero, and the repair makes at
-// most LOSSY_GROWTH bytes of each.
+// own, on the caller's stack, of at most CAPACITY bytes.
 class OsErrorMessage {
  public:
-  static constexpr std::size_t CAPACITY = LOSSY_GROWTH * (platform::OS_MESSAGE_BUFFER_SIZE - 1);
+  static constexpr std::size_t CAPACITY = platform::OS_MESSAGE_BUFFER_SIZE - 1;
 
   std::string_view view() const noexcept { return {bytes_, length_}; }
 
@@ -33,8 +30,8 @@ class OsErrorMessage {
   friend std::expected<OsErrorMessage, InternalFailure> os_error_message(int code) noexcept;
 
   std::size_t length_ = 0;
-  // Left uninitialised on purpose: only the bytes below length_ are read.
-  char bytes_[CAPACITY];
+  // The platform's whole message buffer, its zero included.
+  char bytes_[platform::OS_MESSAGE_BUFFER_SIZE];
 };
 
 // The longest error text there is: a fixed text, or an OS error's message

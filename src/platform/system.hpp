@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 // The only door to the kernel. Every call returns what the kernel answered:
 // a value of zero or more, or the negated errno, so that nothing above this
@@ -42,14 +43,23 @@ SystemResult current_thread_id() noexcept;
 // failure.
 SystemResult execute(const char* program, char** argument_vector, char** environment) noexcept;
 
+// The C library's text for an errno value is taken from a buffer of this
+// size, its terminating zero included, and cut to fit it.
+inline constexpr std::size_t C_LIBRARY_MESSAGE_BUFFER_SIZE = 128;
+// The most bytes of valid UTF-8 that one byte of a text can become: a byte
+// alone in its maximal subpart becomes the three bytes of U+FFFD.
+inline constexpr std::size_t LOSSY_GROWTH = 3;
 // Every text that fill_error_message gives fits a buffer of this size, its
 // terminating zero included.
-inline constexpr std::size_t OS_MESSAGE_BUFFER_SIZE = 128;
+inline constexpr std::size_t OS_MESSAGE_BUFFER_SIZE = LOSSY_GROWTH * (C_LIBRARY_MESSAGE_BUFFER_SIZE - 1) + 1;
 
 // Fills `buffer` with the C library's text for an errno value in its default
-// locale, as XSI strerror_r gives it: returns 0 or a positive error number
-// with text in `buffer`, or a negative value when no text could be made.
-int fill_error_message(int code, char* buffer, std::size_t size) noexcept;
+// locale, as XSI strerror_r gives it into C_LIBRARY_MESSAGE_BUFFER_SIZE bytes,
+// made valid UTF-8 (to_utf8_lossy; the release binary's texts are made so
+// when they are generated from the C library, so it carries no repair):
+// returns 0 or a positive error number with text in `buffer`, or a negative
+// value when no text could be made.
+int fill_error_message(int code, std::span<char, OS_MESSAGE_BUFFER_SIZE> buffer) noexcept;
 
 // The path this process was started by, as its caller wrote it (AT_EXECFN,
 // no link resolved, unlike /proc/self/exe), or null when the kernel did not

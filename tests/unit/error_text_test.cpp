@@ -32,14 +32,9 @@ TEST(ErrorText, UnknownAndNegativeNumbersKeepTheirSign) {
   EXPECT_EQ(text_of(Error::os(INT32_MIN)), "Unknown error -2147483648 (os error -2147483648)");
 }
 
-// The message is repaired into a copy of bounded size: the worst input, every
-// byte of a full message buffer on its own, must fit, and the longest error
-// text with it.
-TEST(ErrorText, TheWorstRepairFitsItsBound) {
-  const std::string worst(platform::OS_MESSAGE_BUFFER_SIZE - 1, '\xFF');
-  char room[OsErrorMessage::CAPACITY];
-  EXPECT_EQ(to_utf8_lossy(worst, room).size(), sizeof room);
-  EXPECT_GE(ERROR_TEXT_LIMIT, sizeof room + std::string_view{" (os error -2147483648)"}.size());
+// The longest message there can be fits the error text with the widest number.
+TEST(ErrorText, TheLongestMessageFitsWithItsNumber) {
+  EXPECT_GE(ERROR_TEXT_LIMIT, OsErrorMessage::CAPACITY + std::string_view{" (os error -2147483648)"}.size());
 }
 
 TEST(WriteErrorText, HandsOverPiecesAndStopsAtTheFirstRefusal) {

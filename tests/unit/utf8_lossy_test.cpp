@@ -1,4 +1,4 @@
-#include "launcher/utf8_lossy.hpp"
+#include "platform/hosted/utf8_lossy.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-namespace zund {
+namespace zund::platform {
 namespace {
 
 struct LossyCase {
@@ -57,5 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LossyCase>& info) { return test::name_from_words(info.param.what); });
 // clang-format on
 
+// The C library's text is repaired into the platform's message buffer: the
+// worst text, every byte of a full C library buffer on its own, must fit.
+TEST(ToUtf8LossyBound, TheWorstTextFitsTheMessageBuffer) {
+  const std::string worst(C_LIBRARY_MESSAGE_BUFFER_SIZE - 1, '\xFF');
+  char room[OS_MESSAGE_BUFFER_SIZE - 1];
+  EXPECT_EQ(to_utf8_lossy(worst, room).size(), sizeof room);
+}
+
 }  // namespace
-}  // namespace zund
+}  // namespace zund::platform

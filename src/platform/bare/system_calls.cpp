@@ -62,8 +62,8 @@ SystemResult write(int descriptor, const void* bytes, std::size_t length) noexce
 
 SystemResult current_thread_id() noexcept { return system_call(bare::SYS_GETTID); }
 
-int fill_error_message(int code, char* buffer, std::size_t size) noexcept {
-  return bare::xsi_strerror(code, buffer, size);
+int fill_error_message(int code, std::span<char, OS_MESSAGE_BUFFER_SIZE> buffer) noexcept {
+  return bare::xsi_strerror(code, buffer.data(), buffer.size());
 }
 
 void flush_standard_output() noexcept {

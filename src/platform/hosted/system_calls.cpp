@@ -9,9 +9,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include <stdio_ext.h>
 
+#include "platform/hosted/utf8_lossy.hpp"
 #include "platform/hosted/xsi_strerror.hpp"
 #include "platform/system.hpp"
 
@@ -60,8 +63,14 @@ SystemResult execute(const char* program, char** argument_vector, char** environ
   return -errno;
 }
 
-int fill_error_message(int code, char* buffer, std::size_t size) noexcept {
-  return __xpg_strerror_r(code, buffer, size);
+int fill_error_message(int code, std::span<char, OS_MESSAGE_BUFFER_SIZE> buffer) noexcept {
+  char text[C_LIBRARY_MESSAGE_BUFFER_SIZE] = {};
+  const int result = __xpg_strerror_r(code, text, sizeof text);
+  // What strerror_r wrote ends with a zero inside the buffer; it never fails
+  // so that nothing is written, and the buffer starts out empty besides.
+  const std::string_view repaired = to_utf8_lossy({text, ::strnlen(text, sizeof text)}, buffer.first(buffer.size() - 1));
+  buffer[repaired.size()] = '\0';
+  return result;
 }
 
 const char* invocation_path(char** /*environment*/) noexcept {

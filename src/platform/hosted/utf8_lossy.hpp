@@ -4,11 +4,9 @@
 #include <span>
 #include <string_view>
 
-namespace zund {
+#include "platform/system.hpp"
 
-// The most bytes of text that one byte of input can become: a byte alone in
-// its maximal subpart becomes the three bytes of U+FFFD.
-inline constexpr std::size_t LOSSY_GROWTH = 3;
+namespace zund::platform {
 
 // Writes `bytes` into `room`, which holds at least LOSSY_GROWTH bytes for
 // each of them, as valid UTF-8, and gives the part of `room` written: valid
@@ -16,4 +14,4 @@ inline constexpr std::size_t LOSSY_GROWTH = 3;
 // sequence becomes one U+FFFD, as the Unicode Standard recommends.
 std::string_view to_utf8_lossy(std::string_view bytes, std::span<char> room) noexcept;
 
-}  // namespace zund
+}  // namespace zund::platform

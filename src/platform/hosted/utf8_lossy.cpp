@@ -1,6 +1,6 @@
-#include "launcher/utf8_lossy.hpp"
+#include "platform/hosted/utf8_lossy.hpp"
 
-namespace zund {
+namespace zund::platform {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::string_view to_utf8_lossy(std::string_view bytes, std::span<char> room) noe
   return {room.data(), static_cast<std::size_t>(out - room.data())};
 }
 
-}  // namespace zund
+}  // namespace zund::platform
