@@ -1,6 +1,7 @@
 #include "platform/bare/error_messages.hpp"
 
 #include <cerrno>
+#include <initializer_list>
 
 #include "platform/decimal_conversion.hpp"
 
@@ -19,28 +20,23 @@ std::string_view decimal(int code, char (&digits)[INT_DECIMAL_LIMIT]) noexcept {
 }  // namespace
 
 int xsi_strerror(int code, char* buffer, std::size_t size) noexcept {
-  const std::string_view known = known_error_message(code);
-  if (size == 0) return known.empty() ? EINVAL : ERANGE;
-  char digits[INT_DECIMAL_LIMIT];
-  const std::string_view pieces[] = {known.empty() ? UNKNOWN_ERROR_PREFIX : known,
-                                     known.empty() ? decimal(code, digits) : std::string_view{}};
   // As much as fits with room for the terminating zero.
-  std::size_t at = 0;
-  bool whole = true;
-  for (const std::string_view piece : pieces) {
-    for (const char byte : piece) {
-      if (at + 1 == size) {
-        whole = false;
-        break;
+  const std::size_t room = size == 0 ? 0 : size - 1;
+  const std::size_t length = known_error_message(code, buffer, room);
+  std::size_t at = length < room ? length : room;
+  if (length == 0) {
+    char digits[INT_DECIMAL_LIMIT];
+    for (const std::string_view piece : {UNKNOWN_ERROR_PREFIX, decimal(code, digits)}) {
+      for (const char byte : piece) {
+        if (at < room) buffer[at++] = byte;
       }
-      buffer[at++] = byte;
     }
   }
-  buffer[at] = '\0';
+  if (size != 0) buffer[at] = '\0';
   // As the C library answers: an unknown number is EINVAL whether or not its
   // text was cut, a known text cut to fit is ERANGE.
-  if (known.empty()) return EINVAL;
-  return whole ? 0 : ERANGE;
+  if (length == 0) return EINVAL;
+  return length > room ? ERANGE : 0;
 }
 
 }  // namespace zund::platform::bare
