@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <initializer_list>
 
+#include "error_message_table.hpp"
 #include "platform/decimal_conversion.hpp"
 
 namespace zund::platform::bare {
@@ -15,6 +16,40 @@ std::string_view decimal(int code, char (&digits)[INT_DECIMAL_LIMIT]) noexcept {
   const unsigned magnitude = code < 0 ? 0U - static_cast<unsigned>(code) : static_cast<unsigned>(code);
   const char* begin = write_decimal(magnitude, code < 0, digits + sizeof digits);
   return {begin, static_cast<std::size_t>(digits + sizeof digits - begin)};
+}
+
+// The length of the target C library's text for `code`, or 0 where it has
+// none of its own; its first `capacity` bytes at most are written to `text`,
+// with no zero byte. The table, generated at build time, is decoded from its
+// start up to the end of that text: each byte is expanded, pair by pair, on a
+// stack that the table's generator bounds, and each separator ends one
+// number's text.
+std::size_t known_error_message(int code, char* text, std::size_t capacity) noexcept {
+  using namespace error_table;
+  // Unsigned, so that a negative number counts down through every separator
+  // without reaching 0.
+  auto texts_before = static_cast<unsigned>(code);
+  std::size_t length = 0;
+  for (const unsigned char byte : TEXTS) {
+    unsigned char pending[DECODING_DEPTH];
+    unsigned char* top = pending;
+    *top++ = byte;
+    while (top != pending) {
+      const unsigned char symbol = *--top;
+      const std::size_t pair = static_cast<unsigned char>(symbol - SEPARATOR - 1);
+      if (pair < PAIR_COUNT) {
+        // The second under the first, which comes out first.
+        *top++ = PAIRS[2 * pair + 1];
+        *top++ = PAIRS[2 * pair];
+      } else if (symbol == SEPARATOR) {
+        if (texts_before-- == 0) return length;
+      } else if (texts_before == 0) {
+        if (length < capacity) text[length] = static_cast<char>(symbol);
+        ++length;
+      }
+    }
+  }
+  return 0;
 }
 
 }  // namespace

@@ -5,11 +5,6 @@
 
 namespace zund::platform::bare {
 
-// The length of the target C library's text for `code`, from the table
-// generated at build time, or 0 where it has no text of its own. Of the text,
-// the first `capacity` bytes at most are written to `text`, with no zero byte.
-std::size_t known_error_message(int code, char* text, std::size_t capacity) noexcept;
-
 // The numbers whose texts the build takes from the C library, and which the
 // unit tests compare with it, besides the two ends of int: far past the
 // largest errno value of any architecture, both ways.
