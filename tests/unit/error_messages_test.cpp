@@ -40,10 +40,19 @@ TEST(ErrorMessages, AgreeWithTheCLibraryForEveryNumber) {
   }
 }
 
-TEST(ErrorMessages, CutToASmallBufferAsTheCLibraryCutsThem) {
-  for (const int code : {ENOENT, EACCES, 0, 4242, -7, INT_MIN}) {
-    for (const std::size_t size : {0, 1, 2, 10, 14, 15, 16}) {
-      EXPECT_EQ(ask(xsi_strerror, code, size), ask(__xpg_strerror_r, code, size))
+// A text is decoded straight into the caller's buffer, so a cut can fall
+// anywhere in it, inside the expansion of a pair too: every size, up to
+// the whole text with its zero, for every number that has a text, and for a
+// few without one.
+TEST(ErrorMessages, CutToEverySizeAsTheCLibraryCutsThem) {
+  std::vector<int> codes{4242, -7, INT_MIN};
+  for (int code = 0; code <= LAST_CHECKED_ERROR_CODE; ++code) {
+    if (ask(__xpg_strerror_r, code, OS_MESSAGE_BUFFER_SIZE).result == 0) codes.push_back(code);
+  }
+  for (const int code : codes) {
+    const std::size_t whole = ask(__xpg_strerror_r, code, OS_MESSAGE_BUFFER_SIZE).text.size() + 1;
+    for (std::size_t size = 0; size <= whole; ++size) {
+      ASSERT_EQ(ask(xsi_strerror, code, size), ask(__xpg_strerror_r, code, size))
           << "errno " << code << " into " << size << " bytes";
     }
   }

@@ -5,10 +5,6 @@
 
 namespace zund::platform::bare {
 
-// The target C library's texts, by errno value, generated at build
-// time; an empty view where it has no text of its own.
-std::string_view known_error_message(int code) noexcept;
-
 // The numbers whose texts the build takes from the C library, and which the
 // unit tests compare with it, besides the two ends of int: far past the
 // largest errno value of any architecture, both ways.

@@ -1,20 +1,33 @@
 // Run at build time, over the target's C library (natively, or through the
-// cross-compiling emulator): writes the C++ source of the errno text table
-// that the release binary carries in place of the C library. It takes each
-// text from the C library in its default locale (no setlocale is called) and
+// cross-compiling emulator): writes the header of the errno text table that
+// the release binary carries in place of the C library. It takes each text
+// from the C library in its default locale (no setlocale is called) and
 // fails, so that the build fails, where the table could not hold what the C
-// library says: a text that does not fit the platform's message buffer, or a
-// text of its own for a number outside the table. That the release binary's
+// library says: a text that does not fit the C library's message buffer, or
+// a text of its own for a number outside the table. Each text is stored made
+// valid UTF-8 as the hosted floor makes it at run time (to_utf8_lossy), so
+// that the release binary needs no repair of its own. That the release binary's
 // answers, unknown numbers included, then equal the C library's for every
 // number is the unit tests' to show.
+//
+// The texts are stored as one stream, every number's text from 0 up followed
+// by a separator (a number without a text is a separator alone), compressed
+// by byte-pair encoding: the most frequent adjacent pair of symbols is
+// replaced by a byte value that no text uses, again and again while that
+// saves bytes. The separator takes part like any symbol, so that the common
+// endings of texts and the runs of numbers without one (MIPS numbers EDQUOT
+// 1133, with nothing between it and 168) shrink too.
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/bare/error_messages.hpp"
+#include "platform/hosted/utf8_lossy.hpp"
 #include "platform/hosted/xsi_strerror.hpp"
 #include "platform/system.hpp"
 
@@ -22,12 +35,14 @@ namespace {
 
 using zund::platform::bare::FIRST_CHECKED_ERROR_CODE;
 using zund::platform::bare::LAST_CHECKED_ERROR_CODE;
-// A text must fit the message buffer with its zero byte.
+// A text must fit the C library's message buffer with its zero byte, and
+// its repair the platform's.
+using zund::platform::C_LIBRARY_MESSAGE_BUFFER_SIZE;
+using zund::platform::LOSSY_GROWTH;
 using zund::platform::OS_MESSAGE_BUFFER_SIZE;
-// The index's bytes from here up mark runs of numbers without a text; below
-// it, a text's length, which the message buffer keeps below it.
-constexpr unsigned RUN_MARK = 128;
-static_assert(OS_MESSAGE_BUFFER_SIZE <= RUN_MARK, "every text's length fits below the run marks");
+// The most symbols the decoder holds pending on its stack: a pair that would
+// nest deeper is not made.
+constexpr unsigned DECODING_DEPTH_LIMIT = 16;
 
 std::string text_of(int code, int& result) {
   char buffer[4096] = {};
@@ -35,21 +50,91 @@ std::string text_of(int code, int& result) {
   return buffer;
 }
 
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (const unsigned char byte : text) {
-    if (byte == '"' || byte == '\\') {
-      out += '\\';
-      out += static_cast<char>(byte);
-    } else if (byte < 0x20 || byte >= 0x7f) {
-      char octal[8];
-      (void)std::snprintf(octal, sizeof octal, "\\%03o", byte);
-      out += octal;
-    } else {
-      out += static_cast<char>(byte);
-    }
+struct Pair {
+  unsigned char first;
+  unsigned char second;
+};
+
+// The codes are the longest run of byte values that no text uses, taken
+// cyclically (the bytes past 126 and below 32 for ASCII texts), so that the
+// decoder tells a code by one subtraction and comparison. The run's first
+// value is the separator, and there always is one, since no text holds a
+// zero byte; without any further value the texts stay uncompressed.
+struct Codes {
+  unsigned char separator;
+  unsigned count;
+};
+
+Codes free_codes(const std::vector<std::string>& texts) {
+  std::array<bool, 256> used{};
+  for (const std::string& text : texts) {
+    for (const unsigned char byte : text) used[byte] = true;
   }
-  return out;
+  Codes best{0, 0};
+  for (unsigned start = 0; start < 256; ++start) {
+    unsigned length = 0;
+    while (length < 256 && !used[(start + length) % 256]) ++length;
+    if (length > best.count) best = {static_cast<unsigned char>(start), length};
+  }
+  return {best.separator, best.count - 1};
+}
+
+// The most symbols pending on the decoder's stack while it expands `symbol`:
+// a pair is popped, its second pushed under its first.
+unsigned pending_while_expanding(const std::array<unsigned, 256>& depth, Pair pair) {
+  return std::max(1 + depth[pair.first], depth[pair.second]);
+}
+
+// Replaces, left to right, the most frequent pair that saves bytes (each
+// costs its two bytes in the pair table) by the next code; the tie goes to
+// the smallest pair, so that the same texts always give the same table.
+std::vector<Pair> compress(std::vector<unsigned char>& stream, Codes codes, unsigned& decoding_depth) {
+  std::array<unsigned, 256> depth;
+  depth.fill(1);
+  std::vector<Pair> pairs;
+  while (pairs.size() < codes.count) {
+    std::vector<unsigned> count(256 * 256, 0);
+    // Where each pair was last counted: of "aaa", only one "aa" is replaced.
+    std::vector<std::size_t> counted_at(256 * 256, SIZE_MAX);
+    for (std::size_t at = 0; at + 1 < stream.size(); ++at) {
+      const unsigned key = stream[at] * 256U + stream[at + 1];
+      if (at != 0 && counted_at[key] == at - 1) continue;
+      counted_at[key] = at;
+      ++count[key];
+    }
+    Pair pair{};
+    unsigned best = 0;
+    for (unsigned key = 0; key < count.size(); ++key) {
+      const Pair candidate{static_cast<unsigned char>(key / 256), static_cast<unsigned char>(key % 256)};
+      if (count[key] > best && pending_while_expanding(depth, candidate) <= DECODING_DEPTH_LIMIT) {
+        best = count[key];
+        pair = candidate;
+      }
+    }
+    if (best <= 2) break;
+    const auto code = static_cast<unsigned char>(codes.separator + 1 + pairs.size());
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < stream.size(); ++at) {
+      if (at + 1 < stream.size() && stream[at] == pair.first && stream[at + 1] == pair.second) {
+        stream[kept++] = code;
+        ++at;
+      } else {
+        stream[kept++] = stream[at];
+      }
+    }
+    stream.resize(kept);
+    depth[code] = pending_while_expanding(depth, pair);
+    pairs.push_back(pair);
+  }
+  decoding_depth = 1;
+  for (const unsigned char symbol : stream) decoding_depth = std::max(decoding_depth, depth[symbol]);
+  return pairs;
+}
+
+void print_bytes(const unsigned char* bytes, std::size_t size) {
+  for (std::size_t index = 0; index < size; ++index) {
+    std::printf("%s%u%s", index % 16 == 0 ? "\n    " : " ", bytes[index], index + 1 < size ? "," : "");
+  }
 }
 
 }  // namespace
@@ -63,12 +148,15 @@ int main() {
   std::vector<std::string> known;  // by code, from 0
   for (const int code : codes) {
     int result = 0;
-    const std::string text = text_of(code, result);
-    if (text.size() >= OS_MESSAGE_BUFFER_SIZE) {
-      (void)std::fprintf(stderr, "error %d: its text (%zu bytes) does not fit %zu bytes\n", code, text.size(),
-                         OS_MESSAGE_BUFFER_SIZE);
+    const std::string given = text_of(code, result);
+    if (given.size() >= C_LIBRARY_MESSAGE_BUFFER_SIZE) {
+      (void)std::fprintf(stderr, "error %d: its text (%zu bytes) does not fit %zu bytes\n", code, given.size(),
+                         C_LIBRARY_MESSAGE_BUFFER_SIZE);
       return 1;
     }
+    std::string text(given.size() * LOSSY_GROWTH, '\0');
+    text.resize(zund::platform::to_utf8_lossy(given, text).size());
+    static_assert(LOSSY_GROWTH * (C_LIBRARY_MESSAGE_BUFFER_SIZE - 1) < OS_MESSAGE_BUFFER_SIZE);
     // No text of its own: the release binary writes the unknown-number text.
     if (result == EINVAL) continue;
     if (result != 0 || text.empty()) {
@@ -83,49 +171,35 @@ int main() {
     known[static_cast<std::size_t>(code)] = text;
   }
 
+  const Codes free = free_codes(known);
+  std::vector<unsigned char> stream;
+  std::size_t plain_size = 0;
+  for (const std::string& text : known) {
+    stream.insert(stream.end(), text.begin(), text.end());
+    stream.push_back(free.separator);
+    plain_size += text.size();
+  }
+  unsigned decoding_depth = 0;
+  const std::vector<Pair> pairs = compress(stream, free, decoding_depth);
+
   std::printf("// Generated by error_table_generator from the target C library. Do not edit.\n");
-  std::printf("#include \"platform/bare/error_messages.hpp\"\n\n");
-  std::printf("namespace zund::platform::bare {\n\nnamespace {\n\n");
-  std::printf("// Every text, one after the other, in the order of their numbers.\n");
-  std::printf("constexpr char TEXTS[] =");
-  for (const std::string& text : known) {
-    if (!text.empty()) std::printf("\n    \"%s\"", escaped(text).c_str());
-  }
-  // One byte per number from 0 up: the length of its text, or, from
-  // RUN_MARK up, a run of numbers without one. The index grows with the
-  // number of texts, not with the largest number that has one: MIPS numbers
-  // EDQUOT 1133, with nothing between it and 168.
-  std::vector<unsigned> entries;
-  for (const std::string& text : known) {
-    if (!text.empty()) {
-      entries.push_back(static_cast<unsigned>(text.size()));
-    } else if (!entries.empty() && entries.back() >= RUN_MARK && entries.back() < 255) {
-      ++entries.back();
-    } else {
-      entries.push_back(RUN_MARK);
-    }
-  }
-  std::printf(";\n\n// One byte per number from 0 up: the length of its text, or, from %u up, a run of (byte - %u)\n",
-              RUN_MARK, RUN_MARK - 1);
-  std::printf("// numbers without a text.\nconstexpr unsigned char ENTRIES[] = {");
-  for (std::size_t index = 0; index < entries.size(); ++index) {
-    std::printf("%s%u", index % 16 == 0 ? "\n    " : " ", entries[index]);
-    if (index + 1 < entries.size()) std::printf(",");
-  }
-  std::printf("\n};\n\n}  // namespace\n\n");
-  std::printf("std::string_view known_error_message(int code) noexcept {\n");
-  std::printf("  int at = 0;\n");
-  std::printf("  std::size_t offset = 0;\n");
-  std::printf("  for (const unsigned char entry : ENTRIES) {\n");
-  std::printf("    if (entry >= %u) {\n", RUN_MARK);
-  std::printf("      at += entry - %u;\n", RUN_MARK - 1);
-  std::printf("    } else if (at++ == code) {\n");
-  std::printf("      return {TEXTS + offset, entry};\n");
-  std::printf("    } else {\n");
-  std::printf("      offset += entry;\n");
-  std::printf("    }\n");
-  std::printf("  }\n");
-  std::printf("  return {};\n");
-  std::printf("}\n\n}  // namespace zund::platform::bare\n");
+  std::printf("#pragma once\n\n#include <array>\n#include <cstddef>\n\n");
+  std::printf("namespace zund::platform::bare::error_table {\n\n");
+  std::printf("// %zu numbers' texts, %zu bytes, as %zu bytes and %zu pairs.\n", known.size(), plain_size,
+              stream.size(), pairs.size());
+  std::printf("constexpr unsigned char SEPARATOR = %u;\n", free.separator);
+  std::printf("// The pair of code SEPARATOR + 1 + k is PAIRS[2k], PAIRS[2k + 1].\n");
+  std::printf("constexpr std::size_t PAIR_COUNT = %zu;\n", pairs.size());
+  std::printf("constexpr std::size_t DECODING_DEPTH = %u;\n", decoding_depth);
+  // Aligned to the byte, which is how the decoder reads them: the compiler
+  // would otherwise align each to a vector register's size.
+  std::printf("alignas(1) constexpr std::array<unsigned char, %zu> PAIRS{", 2 * pairs.size());
+  std::vector<unsigned char> pair_bytes;
+  for (const Pair pair : pairs) pair_bytes.insert(pair_bytes.end(), {pair.first, pair.second});
+  print_bytes(pair_bytes.data(), pair_bytes.size());
+  std::printf("\n};\n");
+  std::printf("alignas(1) constexpr std::array<unsigned char, %zu> TEXTS{", stream.size());
+  print_bytes(stream.data(), stream.size());
+  std::printf("\n};\n\n}  // namespace zund::platform::bare::error_table\n");
   return std::ferror(stdout) ? 1 : 0;
 }
