@@ -1,5 +1,6 @@
 #include "launcher/error_text.hpp"
 
+#include <initializer_list>
 #include <span>
 #include <utility>
 
@@ -24,6 +25,18 @@ std::expected<OsErrorMessage, InternalFailure> os_error_message(int code) noexce
   // GCOVR_EXCL_BR_STOP
   message->length_ = length;
   return message;
+}
+
+std::expected<void, InternalFailure> write_error_text(Error error, PieceSink sink, void* context) {
+  if (!error.is_os()) return sink(context, error.text());
+  const auto message = os_error_message(error.os_code());
+  if (!message) return std::unexpected(message.error());  // GCOVR_EXCL_BR_LINE: no strerror_r here fails
+  const DecimalDigits number{error.os_code()};
+  // One call of the sink in a loop, rather than one per piece: fewer bytes.
+  for (const std::string_view piece : {message->view(), OS_ERROR_NUMBER_PREFIX, number.view(), OS_ERROR_NUMBER_SUFFIX}) {
+    if (auto written = sink(context, piece); !written) return written;
+  }
+  return {};
 }
 
 }  // namespace zund

@@ -46,20 +46,22 @@ inline constexpr std::size_t ERROR_TEXT_LIMIT = [] {
 // launcher sets none).
 [[nodiscard]] std::expected<OsErrorMessage, InternalFailure> os_error_message(int code) noexcept;
 
+// A sink for the pieces of a text, with what it writes to.
+using PieceSink = std::expected<void, InternalFailure> (*)(void* context, std::string_view piece);
+
 // Hands the display form of `error` to `sink` piece by piece, and stops at the
-// first piece the sink refuses. `sink` takes a std::string_view and returns
+// first piece the sink refuses. One copy for every sink: a failure path's
+// code is bytes that every launch maps.
+[[nodiscard]] std::expected<void, InternalFailure> write_error_text(Error error, PieceSink sink, void* context);
+
+// The same for any `sink` that takes a std::string_view and returns
 // std::expected<void, InternalFailure>.
 template <class Sink>
 [[nodiscard]] std::expected<void, InternalFailure> write_error_text(Error error, Sink&& sink) {
-  if (!error.is_os()) return sink(error.text());
-  {
-    const auto message = os_error_message(error.os_code());
-    if (!message) return std::unexpected(message.error());  // GCOVR_EXCL_BR_LINE: no strerror_r here fails
-    if (auto written = sink(message->view()); !written) return written;
-  }
-  if (auto written = sink(OS_ERROR_NUMBER_PREFIX); !written) return written;
-  if (auto written = sink(DecimalDigits{error.os_code()}.view()); !written) return written;
-  return sink(OS_ERROR_NUMBER_SUFFIX);
+  auto call = [&sink](std::string_view piece) -> std::expected<void, InternalFailure> { return sink(piece); };
+  return write_error_text(
+      error, [](void* context, std::string_view piece) { return (*static_cast<decltype(call)*>(context))(piece); },
+      &call);
 }
 
 // Appends the error text to `text`, for messages that are built before they

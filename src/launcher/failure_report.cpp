@@ -1,6 +1,7 @@
 #include "launcher/failure_report.hpp"
 
 #include <cerrno>
+#include <initializer_list>
 
 #include "launcher/error_text.hpp"
 #include "launcher/launcher.hpp"
@@ -48,9 +49,9 @@ std::expected<void, InternalFailure> write_piece(std::string_view piece) {
 // Each piece is written before the next one is produced, so nothing of the
 // line waits in a buffer when the process ends.
 std::expected<void, InternalFailure> write_failure_line(Error error) {
-  if (auto written = write_piece(LAUNCH_FAILURE_PREFIX); !written) return written;
-  if (auto written = write_piece(SIBLING_NAME); !written) return written;
-  if (auto written = write_piece(": "); !written) return written;
+  for (const std::string_view piece : {LAUNCH_FAILURE_PREFIX, SIBLING_NAME, std::string_view{": "}}) {
+    if (auto written = write_piece(piece); !written) return written;
+  }
   if (auto written = write_error_text(error, write_piece); !written) return written;
   return write_piece("\n");
 }
