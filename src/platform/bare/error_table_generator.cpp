@@ -86,10 +86,12 @@ std::vector<Pair> compress(std::vector<unsigned char>& stream, Codes codes, unsi
   std::array<unsigned, 256> depth;
   depth.fill(1);
   std::vector<Pair> pairs;
+  // A pair's key is its first symbol times 256 plus its second.
+  constexpr std::size_t KEYS = std::size_t{256} * 256;
   while (pairs.size() < codes.count) {
-    std::vector<unsigned> count(256 * 256, 0);
+    std::vector<unsigned> count(KEYS, 0);
     // Where each pair was last counted: of "aaa", only one "aa" is replaced.
-    std::vector<std::size_t> counted_at(256 * 256, SIZE_MAX);
+    std::vector<std::size_t> counted_at(KEYS, SIZE_MAX);
     for (std::size_t at = 0; at + 1 < stream.size(); ++at) {
       const unsigned key = stream[at] * 256U + stream[at + 1];
       if (at != 0 && counted_at[key] == at - 1) continue;
@@ -98,7 +100,7 @@ std::vector<Pair> compress(std::vector<unsigned char>& stream, Codes codes, unsi
     }
     Pair pair{};
     unsigned best = 0;
-    for (unsigned key = 0; key < count.size(); ++key) {
+    for (std::size_t key = 0; key < KEYS; ++key) {
       const Pair candidate{static_cast<unsigned char>(key / 256), static_cast<unsigned char>(key % 256)};
       if (count[key] > best && pending_while_expanding(depth, candidate) <= DECODING_DEPTH_LIMIT) {
         best = count[key];
