@@ -56,7 +56,7 @@ struct Pair {
 };
 
 // The codes are the longest run of byte values that no text uses, taken
-// cyclically (the bytes past 126 and below 32 for ASCII texts), so that the
+// cyclically (for ASCII texts, from some byte past 'z' round to 31), so that the
 // decoder tells a code by one subtraction and comparison. The run's first
 // value is the separator, and there always is one, since no text holds a
 // zero byte; without any further value the texts stay uncompressed.
@@ -79,8 +79,8 @@ Codes free_codes(const std::vector<std::string>& texts) {
   return {best.separator, best.count - 1};
 }
 
-// The most symbols pending on the decoder's stack while it expands `symbol`:
-// a pair is popped, its second pushed under its first.
+// The most symbols pending on the decoder's stack while it expands a code of
+// `pair`: the code is popped, the second pushed under the first.
 unsigned pending_while_expanding(const std::array<unsigned, 256>& depth, Pair pair) {
   return std::max(1 + depth[pair.first], depth[pair.second]);
 }
@@ -92,10 +92,12 @@ std::vector<Pair> compress(std::vector<unsigned char>& stream, Codes codes, unsi
   std::array<unsigned, 256> depth;
   depth.fill(1);
   std::vector<Pair> pairs;
+  // A pair's key is its first symbol times 256 plus its second.
+  constexpr std::size_t KEYS = std::size_t{256} * 256;
   while (pairs.size() < codes.count) {
-    std::vector<unsigned> count(256 * 256, 0);
+    std::vector<unsigned> count(KEYS, 0);
     // Where each pair was last counted: of "aaa", only one "aa" is replaced.
-    std::vector<std::size_t> counted_at(256 * 256, SIZE_MAX);
+    std::vector<std::size_t> counted_at(KEYS, SIZE_MAX);
     for (std::size_t at = 0; at + 1 < stream.size(); ++at) {
       const unsigned key = stream[at] * 256U + stream[at + 1];
       if (at != 0 && counted_at[key] == at - 1) continue;
@@ -104,7 +106,7 @@ std::vector<Pair> compress(std::vector<unsigned char>& stream, Codes codes, unsi
     }
     Pair pair{};
     unsigned best = 0;
-    for (unsigned key = 0; key < count.size(); ++key) {
+    for (std::size_t key = 0; key < KEYS; ++key) {
       const Pair candidate{static_cast<unsigned char>(key / 256), static_cast<unsigned char>(key % 256)};
       if (count[key] > best && pending_while_expanding(depth, candidate) <= DECODING_DEPTH_LIMIT) {
         best = count[key];
@@ -190,6 +192,7 @@ int main() {
   std::printf("constexpr unsigned char SEPARATOR = %u;\n", free.separator);
   std::printf("// The pair of code SEPARATOR + 1 + k is PAIRS[2k], PAIRS[2k + 1].\n");
   std::printf("constexpr std::size_t PAIR_COUNT = %zu;\n", pairs.size());
+  std::printf("// The most symbols pending on the decoder's stack.\n");
   std::printf("constexpr std::size_t DECODING_DEPTH = %u;\n", decoding_depth);
   // Aligned to the byte, which is how the decoder reads them: the compiler
   // would otherwise align each to a vector register's size.
@@ -198,6 +201,7 @@ int main() {
   for (const Pair pair : pairs) pair_bytes.insert(pair_bytes.end(), {pair.first, pair.second});
   print_bytes(pair_bytes.data(), pair_bytes.size());
   std::printf("\n};\n");
+  std::printf("// Every number's text from 0 up, each followed by SEPARATOR.\n");
   std::printf("alignas(1) constexpr std::array<unsigned char, %zu> TEXTS{", stream.size());
   print_bytes(stream.data(), stream.size());
   std::printf("\n};\n\n}  // namespace zund::platform::bare::error_table\n");
