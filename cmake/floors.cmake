@@ -11,11 +11,16 @@
 # reached without the root.
 # What only a failure or a rare case runs, in the release binary: compiled
 # for size, since the file's bytes are the memory a launch maps and the cache
-# it fills, and such a case is rare enough that its speed does not matter.
-# The source files of the calling directory.
+# it fills, and such a case is rare enough that its speed does not matter;
+# and without frame pointers, some hundred bytes in all (on x86-64 they are
+# what keeps the file within two pages). A walk of the stack by frame
+# pointers alone, a debugger's without debug information or a profiler's,
+# stops in these frames; a build with debug information (-g) carries frame
+# tables that a debugger reads instead. The launch itself, from the entry to
+# the exec of zund, keeps them. The source files of the calling directory.
 function(zund_cli_rare_path_sources)
   if(ZUND_CLI_PLATFORM STREQUAL "bare")
-    set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS -Os)
+    set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS "-Os;-fomit-frame-pointer;-momit-leaf-frame-pointer")
   endif()
 endfunction()
 
