@@ -20,7 +20,7 @@
 # the exec of zund, keeps them. The source files of the calling directory.
 function(zund_cli_rare_path_sources)
   if(ZUND_CLI_PLATFORM STREQUAL "bare")
-    set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS "-Os;-fomit-frame-pointer;-momit-leaf-frame-pointer")
+    set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS "-Os;-fomit-frame-pointer")
   endif()
 endfunction()
 

@@ -7,3 +7,11 @@
 # more to 32 for vector loads that code run once a launch does not gain from.
 target_compile_options(zund_cli_bare_options INTERFACE -mno-omit-leaf-frame-pointer -fcf-protection=none
                                                       -fno-schedule-insns2 -malign-data=abi)
+# GCC 14's tight-loop pass aligns each short loop to 32 bytes whatever
+# -fno-align-loops says: over a hundred bytes of padding in all, in a file
+# that the exec maps whole. Older compilers have no such pass.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-fdisable-rtl-align_tight_loops ZUND_CLI_HAS_TIGHT_LOOP_PASS)
+if(ZUND_CLI_HAS_TIGHT_LOOP_PASS)
+  target_compile_options(zund_cli_bare_options INTERFACE -fdisable-rtl-align_tight_loops)
+endif()
