@@ -25,17 +25,19 @@ std::string_view bytes_between(std::string_view path, std::size_t begin, std::si
   return {path.data() + begin, end - begin};
 }
 
-// Where the piece that ends at `end` begins, within the body after `lead`.
+// Where the piece that ends at `end` begins, within the body after `lead`:
+// just after the last "/" before `end`, or at `lead` where there is none.
+// A plain loop over the bytes: this rare road is better small than fast.
 std::size_t piece_begin(std::string_view path, std::size_t lead, std::size_t end) noexcept {
-  const std::size_t slash = bytes_between(path, 0, end).rfind('/');
-  return slash == std::string_view::npos || slash < lead ? lead : slash + 1;
+  while (end > lead && path[end - 1] != '/') --end;
+  return end;
 }
 
 // Cut point that drops the piece beginning at `begin` with the "/" before it;
 // without such a "/" in the body, the cut is the end of the leading part.
 std::size_t cut_before(std::size_t lead, std::size_t begin) noexcept { return begin > lead ? begin - 1 : lead; }
 
-bool is_skipped(std::string_view piece) noexcept { return piece.empty() || piece == "."; }
+bool is_skipped(std::string_view piece) noexcept { return piece.empty() || (piece.size() == 1 && piece[0] == '.'); }
 
 LastComponent find_last_component(std::string_view path) noexcept {
   const std::size_t lead = leading_length(path);
@@ -43,7 +45,10 @@ LastComponent find_last_component(std::string_view path) noexcept {
   while (end > lead) {
     const std::size_t begin = piece_begin(path, lead, end);
     const std::string_view piece = bytes_between(path, begin, end);
-    if (!is_skipped(piece)) return {piece == ".." ? ComponentKind::parent : ComponentKind::normal, begin};
+    if (!is_skipped(piece)) {
+      const bool parent = piece.size() == 2 && piece[0] == '.' && piece[1] == '.';
+      return {parent ? ComponentKind::parent : ComponentKind::normal, begin};
+    }
     end = cut_before(lead, begin);
   }
   return {lead != 0 ? ComponentKind::leading : ComponentKind::none, 0};
