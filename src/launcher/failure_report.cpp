@@ -25,15 +25,15 @@ namespace {
 
 constexpr std::string_view PRINTING_FAILURE_WORDS{"failed printing to "};
 constexpr std::string_view STDERR_NAME{"stderr"};
-constexpr std::string_view PRINTING_FAILURE_PREFIX = JOINED_TEXT<PRINTING_FAILURE_WORDS, STDERR_NAME>;
 constexpr std::string_view PRINTING_FAILURE_SEPARATOR{": "};
+constexpr std::string_view PRINTING_FAILURE_PREFIX =
+    JOINED_TEXT<PRINTING_FAILURE_WORDS, STDERR_NAME, PRINTING_FAILURE_SEPARATOR>;
 
 // "failed printing to stderr: " and the error text of the refusal, on this
 // frame: the failure may be that there is no memory left.
 [[gnu::cold, gnu::noinline]] InternalFailure raise_printing_failure(Error refusal) {
-  BoundedText<PRINTING_FAILURE_PREFIX.size() + PRINTING_FAILURE_SEPARATOR.size() + ERROR_TEXT_LIMIT> message;
+  BoundedText<PRINTING_FAILURE_PREFIX.size() + ERROR_TEXT_LIMIT> message;
   message.append(PRINTING_FAILURE_PREFIX);
-  message.append(PRINTING_FAILURE_SEPARATOR);
   // GCOVR_EXCL_BR_START: only a strerror_r that fails refuses the text, and none here does
   if (auto appended = append_error_text(message, refusal); !appended) return appended.error();
   // GCOVR_EXCL_BR_STOP
