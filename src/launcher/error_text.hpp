@@ -54,24 +54,17 @@ using PieceSink = std::expected<void, InternalFailure> (*)(void* context, std::s
 // code is bytes that every launch maps.
 [[nodiscard]] std::expected<void, InternalFailure> write_error_text(Error error, PieceSink sink, void* context);
 
-// The same for any `sink` that takes a std::string_view and returns
-// std::expected<void, InternalFailure>.
-template <class Sink>
-[[nodiscard]] std::expected<void, InternalFailure> write_error_text(Error error, Sink&& sink) {
-  auto call = [&sink](std::string_view piece) -> std::expected<void, InternalFailure> { return sink(piece); };
-  return write_error_text(
-      error, [](void* context, std::string_view piece) { return (*static_cast<decltype(call)*>(context))(piece); },
-      &call);
-}
-
 // Appends the error text to `text`, for messages that are built before they
 // are shown; a text with room for ERROR_TEXT_LIMIT more bytes takes any.
 template <std::size_t Capacity>
 [[nodiscard]] std::expected<void, InternalFailure> append_error_text(BoundedText<Capacity>& text, Error error) {
-  return write_error_text(error, [&text](std::string_view piece) -> std::expected<void, InternalFailure> {
-    text.append(piece);
-    return {};
-  });
+  return write_error_text(
+      error,
+      [](void* context, std::string_view piece) -> std::expected<void, InternalFailure> {
+        static_cast<BoundedText<Capacity>*>(context)->append(piece);
+        return {};
+      },
+      &text);
 }
 
 }  // namespace zund

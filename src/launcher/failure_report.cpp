@@ -52,7 +52,8 @@ std::expected<void, InternalFailure> write_failure_line(Error error) {
   for (const std::string_view piece : {LAUNCH_FAILURE_PREFIX, SIBLING_NAME, std::string_view{": "}}) {
     if (auto written = write_piece(piece); !written) return written;
   }
-  if (auto written = write_error_text(error, write_piece); !written) return written;
+  const auto write = [](void*, std::string_view piece) { return write_piece(piece); };
+  if (auto written = write_error_text(error, write, nullptr); !written) return written;
   return write_piece("\n");
 }
 

@@ -39,13 +39,14 @@ TEST(ErrorText, TheLongestMessageFitsWithItsNumber) {
 
 TEST(WriteErrorText, HandsOverPiecesAndStopsAtTheFirstRefusal) {
   std::vector<std::string> pieces;
-  constexpr RaisePlace REFUSED = RaisePlace::here();
-  const auto refuse_third = [&](std::string_view piece) -> std::expected<void, InternalFailure> {
-    if (pieces.size() == 2) return std::unexpected(InternalFailure{REFUSED});
-    pieces.emplace_back(piece);
+  static constexpr RaisePlace REFUSED = RaisePlace::here();
+  const auto refuse_third = [](void* context, std::string_view piece) -> std::expected<void, InternalFailure> {
+    auto& taken = *static_cast<std::vector<std::string>*>(context);
+    if (taken.size() == 2) return std::unexpected(InternalFailure{REFUSED});
+    taken.emplace_back(piece);
     return {};
   };
-  const auto written = write_error_text(Error::os(ENOENT), refuse_third);
+  const auto written = write_error_text(Error::os(ENOENT), refuse_third, &pieces);
   ASSERT_FALSE(written.has_value());
   EXPECT_EQ(written.error().where().line, REFUSED.line) << "the sink's own failure comes back";
   EXPECT_EQ(pieces, (std::vector<std::string>{"No such file or directory", " (os error "}));
