@@ -19,7 +19,6 @@ std::expected<void, Error> stderr_write_all(std::string_view piece, WriteCall wr
   return written;
 }
 
-std::expected<void, Error> stderr_write_all(std::string_view piece) { return stderr_write_all(piece, platform::write); }
 
 namespace {
 

@@ -14,6 +14,4 @@ std::expected<void, Error> write_all(int fd, std::string_view bytes, WriteCall w
   return {};
 }
 
-std::expected<void, Error> write_all(int fd, std::string_view bytes) { return write_all(fd, bytes, platform::write); }
-
 }  // namespace zund

@@ -17,8 +17,9 @@ using WriteCall = platform::SystemResult (*)(int fd, const void* bytes, std::siz
 
 // Writes every byte of `bytes` to `fd` unbuffered: interrupted calls are made
 // again, a short write is continued, and a write that accepts nothing ends
-// the loop with WRITE_ZERO_ERROR instead of spinning.
-[[nodiscard]] std::expected<void, Error> write_all(int fd, std::string_view bytes, WriteCall write_call);
-[[nodiscard]] std::expected<void, Error> write_all(int fd, std::string_view bytes);
+// the loop with WRITE_ZERO_ERROR instead of spinning. A default argument
+// rather than an overload: one function fewer in the file.
+[[nodiscard]] std::expected<void, Error> write_all(int fd, std::string_view bytes,
+                                                   WriteCall write_call = platform::write);
 
 }  // namespace zund
