@@ -33,7 +33,8 @@ std::expected<void, InternalFailure> write_error_text(Error error, PieceSink sin
   if (!message) return std::unexpected(message.error());  // GCOVR_EXCL_BR_LINE: no strerror_r here fails
   const DecimalDigits number{error.os_code()};
   // One call of the sink in a loop, rather than one per piece: fewer bytes.
-  for (const std::string_view piece : {message->view(), OS_ERROR_NUMBER_PREFIX, number.view(), OS_ERROR_NUMBER_SUFFIX}) {
+  for (const std::string_view piece :
+       {message->view(), OS_ERROR_NUMBER_PREFIX, number.view(), OS_ERROR_NUMBER_SUFFIX}) {
     if (auto written = sink(context, piece); !written) return written;
   }
   return {};

@@ -19,7 +19,6 @@ std::expected<void, Error> stderr_write_all(std::string_view piece, WriteCall wr
   return written;
 }
 
-
 namespace {
 
 constexpr std::string_view PRINTING_FAILURE_WORDS{"failed printing to "};

@@ -17,7 +17,8 @@ inline constexpr int LAUNCH_FAILURE_STATUS = 126;
 
 // Writes one piece to descriptor 2 completely before returning. A closed
 // descriptor 2 swallows the piece: the caller asked for no output channel.
-[[nodiscard]] std::expected<void, Error> stderr_write_all(std::string_view piece, WriteCall write_call = platform::write);
+[[nodiscard]] std::expected<void, Error> stderr_write_all(std::string_view piece,
+                                                          WriteCall write_call = platform::write);
 
 // Writes "zund-cli: failed to launch zund: <error text>" and a line feed to
 // standard error, piece by piece, and exits with LAUNCH_FAILURE_STATUS. It

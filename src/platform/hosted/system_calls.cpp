@@ -68,7 +68,8 @@ int fill_error_message(int code, std::span<char, OS_MESSAGE_BUFFER_SIZE> buffer)
   const int result = __xpg_strerror_r(code, text, sizeof text);
   // What strerror_r wrote ends with a zero inside the buffer; it never fails
   // so that nothing is written, and the buffer starts out empty besides.
-  const std::string_view repaired = to_utf8_lossy({text, ::strnlen(text, sizeof text)}, buffer.first(buffer.size() - 1));
+  const std::string_view repaired =
+      to_utf8_lossy({text, ::strnlen(text, sizeof text)}, buffer.first(buffer.size() - 1));
   buffer[repaired.size()] = '\0';
   return result;
 }
