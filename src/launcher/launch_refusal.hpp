@@ -22,7 +22,9 @@ namespace zund {
   // nor taken from the working directory. The kernel's target begins with
   // one, which spares the search; the search itself, which only a fault
   // makes, is a plain loop, with no call.
+  // GCOVR_EXCL_BR_START: no kernel target that fails to begin with "/" holds one elsewhere
   if (!program.starts_with('/') && std::ranges::find(program, '/') == program.end()) {
+    // GCOVR_EXCL_BR_STOP
     return std::unexpected(Error::os(ENOENT));
   }
   // A zund that leads back to this launcher (a link to it, a copy of it)
@@ -35,7 +37,9 @@ namespace zund {
   // caught in its second round at the latest, which runs by the program's
   // path with that argument 0; a link to the launcher is caught there, and a
   // copy run by its own path at once.
+  // GCOVR_EXCL_BR_START: Linux 5.18 and later start a program given no arguments with one empty one
   if (start.argument_count == 0 || std::string_view{start.arguments[0]} != program) return {};
+  // GCOVR_EXCL_BR_STOP
   const char* invocation_path = platform::invocation_path(start.environment);
   // GCOVR_EXCL_BR_START: no path would be a kernel older than 2.6.26, which gives no AT_EXECFN
   if (invocation_path != nullptr && std::string_view{invocation_path} == program) {

@@ -51,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplaceCase{"./", "./zund"},
                     ReplaceCase{"..", "../zund"},
                     ReplaceCase{".hidden", "zund"},
+                    ReplaceCase{"a/.x", "a/zund"},
                     ReplaceCase{"/a/b//.//./", "/a/zund"},
                     ReplaceCase{"//", "//zund"},
                     ReplaceCase{std::string{"/opt/\xff\xfe/z\x01"}, std::string{"/opt/\xff\xfe/zund"}}),
@@ -85,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShortRoadCase{"/zund-cli", true},
                     ShortRoadCase{"/opt/../zund-cli", true},
                     ShortRoadCase{"/opt/.x/...", true},
+                    ShortRoadCase{"/opt/.x", true},
                     ShortRoadCase{std::string{"/opt/\xff\xfe/z\x01"}, true},
                     ShortRoadCase{"/", false},
                     ShortRoadCase{"/opt/tools/", false},
@@ -108,6 +110,16 @@ TEST(ReplacePlainLastName, LeavesANameThatDoesNotFitToTheGeneralRoad) {
   PathBuffer path{directory + "/z"};
   EXPECT_FALSE(replace_plain_last_name(path, "zund"));
   EXPECT_EQ(path.view(), directory + "/z");
+}
+
+// An empty name leaves the parent with its "/", on either road.
+TEST(ReplacePlainLastName, TakesAnEmptyNameAsTheGeneralRoadDoes) {
+  PathBuffer general{"/opt/zund-cli"};
+  replace_last_component(general, "");
+  PathBuffer short_road{"/opt/zund-cli"};
+  ASSERT_TRUE(replace_plain_last_name(short_road, ""));
+  EXPECT_EQ(short_road.view(), "/opt/");
+  EXPECT_EQ(general.view(), "/opt/");
 }
 
 TEST(AppendComponent, LooksOnlyAtTheLastByte) {

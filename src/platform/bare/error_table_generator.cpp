@@ -40,6 +40,16 @@ using zund::platform::bare::LAST_CHECKED_ERROR_CODE;
 using zund::platform::C_LIBRARY_MESSAGE_BUFFER_SIZE;
 using zund::platform::LOSSY_GROWTH;
 using zund::platform::OS_MESSAGE_BUFFER_SIZE;
+// The tables are aligned to the byte, which is how the decoder reads them:
+// the compiler would otherwise align each to a vector register's size. On
+// s390x to two bytes, as every symbol there: its code reaches data by
+// addresses counted in halfwords (larl), and the linker fails on an odd one.
+// The generator is compiled for the target, like the table.
+#if defined(__s390x__)
+constexpr unsigned TABLE_ALIGNMENT = 2;
+#else
+constexpr unsigned TABLE_ALIGNMENT = 1;
+#endif
 // The most symbols the decoder holds pending on its stack: a pair that would
 // nest deeper is not made.
 constexpr unsigned DECODING_DEPTH_LIMIT = 16;
@@ -194,15 +204,13 @@ int main() {
   std::printf("constexpr std::size_t PAIR_COUNT = %zu;\n", pairs.size());
   std::printf("// The most symbols pending on the decoder's stack.\n");
   std::printf("constexpr std::size_t DECODING_DEPTH = %u;\n", decoding_depth);
-  // Aligned to the byte, which is how the decoder reads them: the compiler
-  // would otherwise align each to a vector register's size.
-  std::printf("alignas(1) constexpr std::array<unsigned char, %zu> PAIRS{", 2 * pairs.size());
+  std::printf("alignas(%u) constexpr std::array<unsigned char, %zu> PAIRS{", TABLE_ALIGNMENT, 2 * pairs.size());
   std::vector<unsigned char> pair_bytes;
   for (const Pair pair : pairs) pair_bytes.insert(pair_bytes.end(), {pair.first, pair.second});
   print_bytes(pair_bytes.data(), pair_bytes.size());
   std::printf("\n};\n");
   std::printf("// Every number's text from 0 up, each followed by SEPARATOR.\n");
-  std::printf("alignas(1) constexpr std::array<unsigned char, %zu> TEXTS{", stream.size());
+  std::printf("alignas(%u) constexpr std::array<unsigned char, %zu> TEXTS{", TABLE_ALIGNMENT, stream.size());
   print_bytes(stream.data(), stream.size());
   std::printf("\n};\n\n}  // namespace zund::platform::bare::error_table\n");
   return std::ferror(stdout) ? 1 : 0;
