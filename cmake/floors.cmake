@@ -24,6 +24,20 @@ function(zund_cli_rare_path_sources)
   endif()
 endfunction()
 
+# What every launch runs, in the release binary: each function's rare blocks
+# (a repair, a growth, a report) go to a part of their own among the rare
+# code, so that the blocks a launch runs lie one after the other, on as few
+# cache lines as their bytes fill. Loops that run a few times are not
+# vectorised: the checks and set-up would cost more than they save, and their
+# constants would be more data to read. The source files of the calling
+# directory.
+function(zund_cli_launch_path_sources)
+  if(ZUND_CLI_PLATFORM STREQUAL "bare")
+    set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS
+                                "-freorder-blocks-and-partition;-fno-tree-vectorize")
+  endif()
+endfunction()
+
 function(zund_cli_include_root target scope)
   set(root ${PROJECT_BINARY_DIR}/include-roots/${target})
   foreach(entry IN LISTS ARGN)

@@ -36,6 +36,20 @@ constexpr std::string_view IGNORE_FAILURE_LINE = JOINED_TEXT<PROCESS_NAME, IGNOR
 
 bool is_closed(int fd) { return platform::descriptor_flags(fd) == -EBADF; }
 
+// poll said POLLNVAL for one of `records` at least: a closed descriptor, or
+// one open but not to be polled, such as one opened with O_PATH, which only
+// fcntl tells apart. Taking such a descriptor for closed would put the null
+// device on the lowest free descriptor instead, above 2, where zund inherits
+// it as a stray.
+[[gnu::cold, gnu::noinline]] void repair_invalid(const platform::PollRecord (&records)[STANDARD_DESCRIPTOR_COUNT]) {
+  platform::SystemResult null_device = -1;
+  for (const platform::PollRecord& record : records) {
+    if ((record.returned_events & platform::POLL_INVALID) && is_closed(record.descriptor)) {
+      repair_descriptor(null_device);
+    }
+  }
+}
+
 // poll could not run at all (too many descriptors, no memory): ask about
 // each descriptor the slow way.
 [[gnu::cold, gnu::noinline]] void repair_without_poll() {
@@ -45,8 +59,6 @@ bool is_closed(int fd) { return platform::descriptor_flags(fd) == -EBADF; }
   }
 }
 
-}  // namespace
-
 // A program started with 0, 1 or 2 closed would see its next open file land
 // on one of them, and output meant for standard error end up in that file.
 [[gnu::hot]] void repair_standard_descriptors() {
@@ -55,17 +67,11 @@ bool is_closed(int fd) { return platform::descriptor_flags(fd) == -EBADF; }
     records[index] = {STANDARD_DESCRIPTORS[index], 0, 0};
   const platform::SystemResult polled =
       retry_on_eintr([&] { return platform::poll(records, STANDARD_DESCRIPTOR_COUNT, 0); });
-  platform::SystemResult null_device = -1;
-  if (polled >= 0) {
-    // POLLNVAL also comes for a descriptor that is open but cannot be polled,
-    // such as one opened with O_PATH; only fcntl tells the two apart. Taking
-    // such a descriptor for closed would put the null device on the lowest
-    // free descriptor instead, above 2, where zund inherits it as a stray.
-    for (const platform::PollRecord& record : records) {
-      if ((record.returned_events & platform::POLL_INVALID) && is_closed(record.descriptor)) {
-        repair_descriptor(null_device);
-      }
-    }
+  if (polled >= 0) [[likely]] {
+    short returned = 0;
+    for (const platform::PollRecord& record : records) returned |= record.returned_events;
+    if (returned & platform::POLL_INVALID) [[unlikely]]
+      repair_invalid(records);
     return;
   }
   if (polled != -EINVAL && polled != -EAGAIN && polled != -ENOMEM) platform::abort_process();
@@ -74,6 +80,10 @@ bool is_closed(int fd) { return platform::descriptor_flags(fd) == -EBADF; }
 
 [[gnu::hot]] int start_and_run(InternalFailure (*main_routine)(const StartRecord&), int argc, char** argv,
                                char** envp) {
+  // Everything the launcher reads of how the process was started, on this
+  // frame, which outlives it. Made first: the three values wait there for
+  // the launcher, not in registers that would have to be saved.
+  const StartRecord start{std::int64_t{argc}, argv, envp};
   repair_standard_descriptors();
   // While the launcher runs, a standard error without a reader must come back
   // as EPIPE so that it can be reported, not kill the process unseen.
@@ -81,9 +91,6 @@ bool is_closed(int fd) { return platform::descriptor_flags(fd) == -EBADF; }
     (void)write_all(STANDARD_ERROR, IGNORE_FAILURE_LINE);
     platform::abort_process();
   }
-  // Everything the launcher reads of how the process was started, on this
-  // frame, which outlives it.
-  const StartRecord start{std::int64_t{argc}, argv, envp};
 
   // The routine comes back only with an internal failure (a success ends in
   // zund or in the exit of the failure report), whose report is on standard
@@ -93,6 +100,8 @@ bool is_closed(int fd) { return platform::descriptor_flags(fd) == -EBADF; }
   platform::flush_standard_output();
   return INTERNAL_FAILURE_STATUS;
 }
+
+}  // namespace
 
 }  // namespace zund
 

@@ -25,6 +25,6 @@ inline constexpr int LAUNCH_FAILURE_STATUS = 126;
 // returns only when a piece could not be written, with the internal failure
 // that this raised. Nothing on the way asks for memory: every text is built
 // on the stack.
-InternalFailure report_launch_failure(Error error);
+[[gnu::cold]] InternalFailure report_launch_failure(Error error);
 
 }  // namespace zund

@@ -15,24 +15,35 @@ std::span<char* const> collect_arguments(const StartRecord& start) noexcept {
   return {start.arguments, static_cast<std::size_t>(start.argument_count)};
 }
 
+namespace {
+
+// The sibling's path put into `path`, and refused if it must not be
+// executed: nothing, or the reason the launch cannot be made.
+[[gnu::hot]] std::expected<void, Error> find_sibling(PathBuffer& path, const StartRecord& start) {
+  if (auto located = locate_own_executable(path); !located) [[unlikely]]
+    return located;
+  // Only a path of the general road can lack a leading "/", and be a bare
+  // name that the launch refuses.
+  if (!replace_file_name(path, SIBLING_FILE_NAME)) [[unlikely]] {
+    if (auto refused = refuse_bare_name(path.view()); !refused) return refused;
+  }
+  return refuse_own_path(path.view(), start);
+}
+
+}  // namespace
+
 [[gnu::hot]] InternalFailure run_launcher(const StartRecord& start) {
   // The own path, then the sibling's, and at last the program string of the
   // command: one buffer on this frame, which lives until the exec.
   PathBuffer path;
-  if (auto located = locate_own_executable(path); !located) return report_launch_failure(located.error());
-  replace_file_name(path, SIBLING_FILE_NAME);
-
-  const std::span<char* const> arguments = collect_arguments(start);
-  // GCOVR_EXCL_BR_START: Linux 5.18 and later start a program given no arguments with one empty one
-  LaunchCommand command = make_launch_command(path, arguments.empty() ? 0 : arguments.size() - 1);
+  if (auto found = find_sibling(path, start); !found) [[unlikely]]
+    return report_launch_failure(found.error());
   // Entry 0 is whatever name the caller chose for us; zund gets its own path
   // in that place instead.
-  if (!arguments.empty()) add_arguments(command, arguments.subspan(1));
-  // GCOVR_EXCL_BR_STOP
-
-  if (auto refused = refuse_bare_name_or_own_path(command.program_path(), start); !refused) {
-    return report_launch_failure(refused.error());
-  }
+  ArgumentRoom room;
+  LaunchCommand command = make_launch_command(path, collect_arguments(start), room);
+  // Reported while the command still holds its memory: giving it back first
+  // would put a call between the exec and the report.
   return report_launch_failure(replace_process(command, start.environment));
 }
 

@@ -18,8 +18,9 @@ inline constexpr std::string_view EXECUTABLE_SUFFIX{""};
 // constants that a launch reads. A copy in each file that reads it: GCC
 // leaves an inline variable of a section of its own undefined where it is
 // only read through another constant, as here, and puts no inline variable
-// in one section with others that are not.
-ZUND_HOT_DATA constexpr auto SIBLING_FILE_NAME_BYTES = JOINED_TEXT_BYTES<SIBLING_NAME, EXECUTABLE_SUFFIX>;
+// in one section with others that are not. Aligned to four bytes: a launch
+// reads the four bytes of "zund" in one load, from one cache line.
+alignas(4) ZUND_HOT_DATA constexpr auto SIBLING_FILE_NAME_BYTES = JOINED_TEXT_BYTES<SIBLING_NAME, EXECUTABLE_SUFFIX>;
 inline constexpr std::string_view SIBLING_FILE_NAME{SIBLING_FILE_NAME_BYTES.data(), SIBLING_FILE_NAME_BYTES.size()};
 
 // Finds `zund` beside the launcher's own executable file and becomes it,

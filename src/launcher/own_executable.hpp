@@ -24,8 +24,8 @@ inline constexpr Error PROC_MISSING_ERROR = Error::message("no /proc/self/exe av
 // What follows a first read of the link that failed (`first_read` is the
 // negated errno) or filled its LINK_BUFFER_INITIAL_CAPACITY bytes: the
 // reads into more room, or the error with the buffer given back.
-[[nodiscard]] std::expected<void, Error> finish_reading_link(const char* link_name, PathBuffer& target,
-                                                             platform::SystemResult first_read);
+[[gnu::cold, nodiscard]] std::expected<void, Error> finish_reading_link(const char* link_name, PathBuffer& target,
+                                                                        platform::SystemResult first_read);
 
 // Puts into `target` the exact bytes of a link's target, however long; on
 // failure `target` is empty and has given back any block it had. The first

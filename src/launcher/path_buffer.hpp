@@ -27,6 +27,16 @@ class PathBuffer : public SmallVector<char, LINK_BUFFER_INITIAL_CAPACITY> {
   std::string_view view() const noexcept { return {data(), size()}; }
   operator std::string_view() const noexcept { return view(); }  // NOLINT(google-explicit-constructor)
 
+  // The bytes with a zero after them, which counts as one more byte.
+  char* terminated() {
+    const std::size_t length = size();
+    reserve(length + 1);
+    char* const bytes = data();
+    bytes[length] = '\0';
+    set_size(length + 1);
+    return bytes;
+  }
+
   using SmallVector::append;
   void append(std::string_view bytes) { append(bytes.data(), bytes.size()); }
 

@@ -11,10 +11,10 @@ namespace zund {
 // A growable array whose first `InlineCapacity` elements live inside the
 // object itself, so that one on the stack costs no allocation while it stays
 // that small; past that it moves to one block from operator new. A launch
-// needs a few hundred bytes of path and a handful of argument pointers, and
-// a fresh page of memory costs more than the whole of the rest of the
-// launch. It holds plain values only, is neither copied nor moved (its
-// elements may live inside it), and leaves unused room untouched.
+// needs a few hundred bytes of path, and a fresh page of memory costs more
+// than the whole of the rest of the launch. It holds plain values only, is
+// neither copied nor moved (its elements may live inside it), and leaves
+// unused room untouched.
 template <class Element, std::size_t InlineCapacity>
   requires std::is_trivially_copyable_v<Element>
 class SmallVector {
@@ -37,7 +37,8 @@ class SmallVector {
   // Room for exactly `wanted` elements, for a caller that knows how many
   // will come: no more memory than that.
   void reserve(std::size_t wanted) {
-    if (wanted > capacity_) grow(wanted);
+    if (wanted > capacity_) [[unlikely]]
+      grow(wanted);
   }
 
   // Past the capacity these double it, for a count nobody knew up front.
@@ -89,7 +90,8 @@ class SmallVector {
   }
 
   void release_block() noexcept {
-    if (elements_ != inline_elements_) ::operator delete(elements_, capacity_ * sizeof(Element));
+    if (elements_ != inline_elements_) [[unlikely]]
+      ::operator delete(elements_, capacity_ * sizeof(Element));
   }
 
   Element* elements_ = inline_elements_;

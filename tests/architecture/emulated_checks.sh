@@ -111,7 +111,7 @@ case "$check" in
     entry=$(readelf -sW "$launcher" |
       awk -v address="$address" '$4 == "FUNC" { value = $2; sub(/^0+/, "", value); if (value == address) { print $8; exit } }')
     [ -n "$entry" ] || fail "no function at the entry address 0x$address"
-    expected="zund::platform::execute zund::replace_process zund::run_launcher main zund_start_process $entry "
+    expected="zund::platform::execute zund::run_launcher main zund_start_process $entry "
     case "$frames" in
       *" $expected") ;;
       *) fail "the backtrace does not reach $entry through the launch: $(grep -v '^#' "$work/gdb" | tr '\n' '|')" ;;

@@ -156,7 +156,7 @@ def test_gdb_walks_from_the_exec_of_zund_down_to_the_entry(sandbox):
     # Stopped in the launcher's own execve, not in zund's start.
     assert "execute" in frames[1] or "execute" in frames[0], frames
     assert frames[-1] == "_start", frames
-    for frame in ("zund::replace_process", "zund::run_launcher", "main"):
+    for frame in ("zund::run_launcher", "main"):
         assert frame in frames, frames
 
 

@@ -24,8 +24,6 @@ import tempfile
 # Functions with code in the binary that no launch can run, each with the reason, as the coverage report's
 # exclusions give theirs.
 UNREACHABLE = {
-    "zund::add_argument(zund::LaunchCommand&, char*) [clone .cold]":
-        "the vector's growth: a launch reserves it for every argument first (the unit tests grow it)",
 }
 
 

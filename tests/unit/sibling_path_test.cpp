@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The short road for the kernel's target: every path it takes ends as the
 // general road ends it; the rest it leaves untouched. Paths of the kernel's
-// shape, a deletion marker or odd bytes in the name included, are taken.
+// shape, a deletion marker or odd bytes in the name included, are taken; a
+// "." beside the last "/" leaves even a kernel's path to the general road.
 struct ShortRoadCase {
   std::string path;
   bool taken;
@@ -76,6 +77,11 @@ TEST_P(ReplacePlainLastName, GivesTheGeneralBytesOrLeavesThePath) {
   PathBuffer short_road{GetParam().path};
   ASSERT_EQ(replace_plain_last_name(short_road, "zund"), GetParam().taken);
   EXPECT_EQ(short_road.view(), GetParam().taken ? general.view() : std::string_view{GetParam().path});
+  // Either road, as the launch takes them: the general bytes, and whether
+  // the short road made them.
+  PathBuffer either{GetParam().path};
+  EXPECT_EQ(replace_file_name(either, "zund"), GetParam().taken);
+  EXPECT_EQ(either.view(), general.view());
 }
 
 // clang-format off
@@ -84,10 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ShortRoadCase{"/opt/tools/zund-cli", true},
                     ShortRoadCase{"/opt/tools/zund-cli (deleted)", true},
                     ShortRoadCase{"/zund-cli", true},
-                    ShortRoadCase{"/opt/../zund-cli", true},
-                    ShortRoadCase{"/opt/.x/...", true},
-                    ShortRoadCase{"/opt/.x", true},
                     ShortRoadCase{std::string{"/opt/\xff\xfe/z\x01"}, true},
+                    ShortRoadCase{"/opt/../zund-cli", false},
+                    ShortRoadCase{"/opt/v1./zund-cli", false},
+                    ShortRoadCase{"/opt/.x/...", false},
+                    ShortRoadCase{"/opt/.x", false},
                     ShortRoadCase{"/", false},
                     ShortRoadCase{"/opt/tools/", false},
                     ShortRoadCase{"/opt/tools/.", false},

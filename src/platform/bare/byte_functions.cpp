@@ -1,19 +1,20 @@
 // The few C library functions that the compiler itself emits calls to, for
 // copies and fills, and that the standard library's headers call; each
-// architecture's layer chooses the routines behind them.
+// architecture's layer chooses the routines behind them. A launch calls
+// strlen, for the length of argument 0; the others only rare paths call.
 #include "platform/arch/layer.hpp"
 
 extern "C" {
 
-[[gnu::hot]] void* memcpy(void* destination, const void* source, std::size_t count) noexcept {
+void* memcpy(void* destination, const void* source, std::size_t count) noexcept {
   return zund::platform::bare::copy_bytes(destination, source, count);
 }
 
-[[gnu::hot]] void* memmove(void* destination, const void* source, std::size_t count) noexcept {
+void* memmove(void* destination, const void* source, std::size_t count) noexcept {
   return zund::platform::bare::move_bytes(destination, source, count);
 }
 
-[[gnu::hot]] void* memset(void* destination, int value, std::size_t count) noexcept {
+void* memset(void* destination, int value, std::size_t count) noexcept {
   return zund::platform::bare::fill_bytes(destination, value, count);
 }
 
@@ -21,11 +22,11 @@ extern "C" {
   return zund::platform::bare::zero_terminated_length(text);
 }
 
-[[gnu::hot]] int memcmp(const void* left, const void* right, std::size_t count) noexcept {
+int memcmp(const void* left, const void* right, std::size_t count) noexcept {
   return zund::platform::bare::compare_bytes(left, right, count);
 }
 
-[[gnu::hot]] void* memchr(const void* bytes, int value, std::size_t count) noexcept {
+void* memchr(const void* bytes, int value, std::size_t count) noexcept {
   return zund::platform::bare::find_byte(bytes, value, count);
 }
 

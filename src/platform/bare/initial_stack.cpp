@@ -27,9 +27,9 @@ struct AuxiliaryEntry {
 }  // namespace
 
 extern "C" [[noreturn, gnu::hot]] void zund_start_process(long* initial_stack) noexcept {
-  const int argc = static_cast<int>(initial_stack[0]);
+  const long argc = initial_stack[0];
   char** argv = reinterpret_cast<char**>(initial_stack + 1);
-  exit_process(program_main(argc, argv, argv + argc + 1));
+  exit_process(program_main(static_cast<int>(argc), argv, argv + argc + 1));
 }
 
 // Asked only when argument 0 is the program's own path, which is rare.
