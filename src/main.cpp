@@ -59,6 +59,13 @@ bool is_closed(int fd) { return platform::descriptor_flags(fd) == -EBADF; }
   }
 }
 
+// Out of line, so that the frame of every launch keeps no room for this
+// write.
+[[gnu::cold, gnu::noinline, noreturn]] void report_ignore_failure() {
+  (void)write_all(STANDARD_ERROR, IGNORE_FAILURE_LINE);
+  platform::abort_process();
+}
+
 // A program started with 0, 1 or 2 closed would see its next open file land
 // on one of them, and output meant for standard error end up in that file.
 [[gnu::hot]] void repair_standard_descriptors() {
@@ -87,10 +94,8 @@ bool is_closed(int fd) { return platform::descriptor_flags(fd) == -EBADF; }
   repair_standard_descriptors();
   // While the launcher runs, a standard error without a reader must come back
   // as EPIPE so that it can be reported, not kill the process unseen.
-  if (platform::set_broken_pipe_action(platform::SignalAction::ignore) < 0) {
-    (void)write_all(STANDARD_ERROR, IGNORE_FAILURE_LINE);
-    platform::abort_process();
-  }
+  if (platform::set_broken_pipe_action(platform::SignalAction::ignore) < 0) [[unlikely]]
+    report_ignore_failure();
 
   // The routine comes back only with an internal failure (a success ends in
   // zund or in the exit of the failure report), whose report is on standard

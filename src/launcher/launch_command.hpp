@@ -67,27 +67,27 @@ class LaunchCommand {
 // sequence builds its command without a call.
 LaunchCommand make_launch_command(PathBuffer& program, std::span<char* const> arguments, ArgumentRoom& room);
 
-// Linux 5.18 and later start a program given no arguments with one empty
-// one; an older kernel may give none at all.
-[[gnu::hot]] inline std::size_t forwarded_count(std::span<char* const> arguments) noexcept {
-  return arguments.size() - !arguments.empty();
-}
-
-// The free entry, the program, the forwarded arguments and the null pointer.
+// The free entry, the program, the forwarded arguments and the null pointer,
+// written from the end: at the end of the room, so that a caller that puts
+// the path buffer right behind the room has what a launch writes of both in
+// one stretch of its stack. Linux 5.18 and later start a program given no
+// arguments with one empty one; an older kernel may give none at all, and
+// then zund gets its path alone all the same.
 [[gnu::hot]] inline LaunchCommand::LaunchCommand(PathBuffer& program, std::span<char* const> arguments,
                                                  ArgumentRoom& room)
-    : program_{program.terminated()}, entries_{room.data()}, block_entries_{0} {
-  const std::size_t count = forwarded_count(arguments) + 3;
-  if (count > room.size()) [[unlikely]] {
-    entries_ = allocate_entries(count);
-    block_entries_ = count;
+    : program_{program.terminated()}, entries_{nullptr}, block_entries_{0} {
+  const std::size_t size = arguments.size();
+  char** entry = room.data() + room.size();
+  if (size > room.size() - 2) [[unlikely]] {
+    // More than one argument, so that the entries are the arguments and two.
+    block_entries_ = size + 2;
+    entry = allocate_entries(block_entries_) + block_entries_;
   }
-  char** entry = entries_;
-  entry[0] = nullptr;
-  entry[1] = program_;
-  entry += 2;
-  for (std::size_t index = 1; index < arguments.size(); ++index) *entry++ = arguments[index];
-  *entry = nullptr;
+  *--entry = nullptr;
+  for (std::size_t index = size; index > 1;) *--entry = arguments[--index];
+  *--entry = program_;
+  *--entry = nullptr;
+  entries_ = entry;
 }
 
 [[gnu::hot]] inline LaunchCommand make_launch_command(PathBuffer& program, std::span<char* const> arguments,

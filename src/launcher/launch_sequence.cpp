@@ -30,18 +30,26 @@ namespace {
   return refuse_own_path(path.view(), start);
 }
 
+// What the launch keeps on its frame until the exec, in this order: the room
+// of the argument vector, which a launch fills from its end, and the path
+// buffer, whose pointer and sizes come before its bytes: what a launch
+// writes of the two then lies together.
+struct LaunchMemory {
+  ArgumentRoom room;
+  // The own path, then the sibling's, and at last the program string of the
+  // command.
+  PathBuffer path;
+};
+
 }  // namespace
 
 [[gnu::hot]] InternalFailure run_launcher(const StartRecord& start) {
-  // The own path, then the sibling's, and at last the program string of the
-  // command: one buffer on this frame, which lives until the exec.
-  PathBuffer path;
-  if (auto found = find_sibling(path, start); !found) [[unlikely]]
+  LaunchMemory memory;
+  if (auto found = find_sibling(memory.path, start); !found) [[unlikely]]
     return report_launch_failure(found.error());
   // Entry 0 is whatever name the caller chose for us; zund gets its own path
   // in that place instead.
-  ArgumentRoom room;
-  LaunchCommand command = make_launch_command(path, collect_arguments(start), room);
+  LaunchCommand command = make_launch_command(memory.path, collect_arguments(start), memory.room);
   // Reported while the command still holds its memory: giving it back first
   // would put a call between the exec and the report.
   return report_launch_failure(replace_process(command, start.environment));

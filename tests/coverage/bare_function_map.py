@@ -91,6 +91,8 @@ SCENARIOS = [
     Scenario("a zund the kernel cannot run: the shell", "test_forwarding", sibling="script"),
     Scenario("a zund that leads back: refused", "test_abnormal_ends", sibling="launcher", argv0="zund"),
     Scenario("poll fails with EFAULT: abort", "test_fault_matrix", inject=["ppoll:error=EFAULT:when=1"]),
+    Scenario("SIGPIPE cannot be ignored: the line and abort", "test_fault_matrix",
+             inject=["rt_sigaction:error=EINVAL:when={guest_sigaction}"]),
     Scenario("no memory for the vector: the memory line and abort", "test_argument_memory",
              [str(n) for n in range(40)], inject=["mmap:error=ENOMEM:when={guest_mmap}+"]),
     # qemu-user keeps the program's signal dispositions itself and delivers SIGABRT whatever the program set:
