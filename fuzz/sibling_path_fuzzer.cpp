@@ -118,14 +118,17 @@ void check_properties(std::string_view path, std::string_view name, std::string_
   fail(why, path, name, result);
 }
 
-// Absolute, and every piece after the root a plain name: what /proc/self/exe
-// gives.
+// Absolute, every piece after the root a plain name, and no "." beside the
+// last "/": what /proc/self/exe gives for a launcher whose name and
+// directory are neither hidden nor end in a dot, which the short road takes.
 bool is_kernel_shaped(std::string_view path) {
   if (!path.starts_with('/') || path.size() == 1) return false;
   for (const std::string_view piece : pieces_of(path.substr(1))) {
     if (!is_plain_name(piece)) return false;
   }
-  return true;
+  // The last piece is a name, so a byte follows the last "/".
+  const std::size_t last_slash = path.rfind('/');
+  return path[last_slash + 1] != '.' && (last_slash == 0 || path[last_slash - 1] != '.');
 }
 
 }  // namespace
@@ -138,7 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The short road, where it takes the path, gives the general road's bytes;
   // where it does not, it leaves the path as it was. A path of the kernel's
-  // shape (absolute, with no empty, "." or ".." piece) is always taken.
+  // shape (absolute, with no empty, "." or ".." piece, and no "." beside its
+  // last "/") is always taken.
   zund::PathBuffer general{path};
   zund::replace_last_component(general, name);
   zund::PathBuffer short_road{path};

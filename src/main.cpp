@@ -75,7 +75,7 @@ bool is_closed(int fd) { return platform::descriptor_flags(fd) == -EBADF; }
   const platform::SystemResult polled =
       retry_on_eintr([&] { return platform::poll(records, STANDARD_DESCRIPTOR_COUNT, 0); });
   if (polled >= 0) [[likely]] {
-    short returned = 0;
+    int returned = 0;
     for (const platform::PollRecord& record : records) returned |= record.returned_events;
     if (returned & platform::POLL_INVALID) [[unlikely]]
       repair_invalid(records);
