@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
-#include "launcher/launch_command.hpp"
 #include "launcher/path_buffer.hpp"
 
 namespace zund {
@@ -56,8 +56,20 @@ TEST(SmallVectorDeathTest, AnAppendPastTheAddressSpaceFailsAsAnAllocation) {
       exhaustion_of_every_byte());
 }
 
-// Elements wider than a byte, as the launch command's argument vector holds.
-using Pointers = SmallVector<char*, ARGUMENT_VECTOR_INLINE_CAPACITY>;
+// Elements wider than a byte: a growth asks for and copies every byte of
+// each element, not one byte per element (which the sanitizer build would
+// catch as a read or write past the block).
+using Pointers = SmallVector<char*, 4>;
+
+TEST(SmallVector, GrowsElementsWiderThanAByteWithEveryByte) {
+  char bytes[8] = {};
+  Pointers pointers;
+  for (char& byte : bytes) pointers.push_back(&byte);
+  pointers.reserve(20);
+  ASSERT_EQ(pointers.size(), std::size(bytes));
+  EXPECT_GE(pointers.capacity(), 20u);
+  for (std::size_t index = 0; index < std::size(bytes); ++index) EXPECT_EQ(pointers[index], &bytes[index]);
+}
 
 TEST(SmallVectorDeathTest, ARoomOfMoreElementsThanTheAddressSpaceFailsAsAnAllocation) {
   EXPECT_DEATH(
