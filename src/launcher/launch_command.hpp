@@ -14,8 +14,8 @@ namespace zund {
 inline constexpr std::size_t ARGUMENT_VECTOR_INLINE_CAPACITY = 16;
 using ArgumentRoom = std::array<char*, ARGUMENT_VECTOR_INLINE_CAPACITY>;
 
-// One block for `count` entries, past the room in place: three more than
-// the pointers of an argument vector that exists, so that their bytes cannot
+// One block for `count` entries, past the room in place: two more than the
+// pointers of an argument vector that exists, so that their bytes cannot
 // overflow. A block that cannot be had fails where every allocation fails,
 // in operator new.
 [[gnu::cold, gnu::noinline]] inline char** allocate_entries(std::size_t count) {
@@ -79,7 +79,8 @@ LaunchCommand make_launch_command(PathBuffer& program, std::span<char* const> ar
   const std::size_t size = arguments.size();
   char** entry = room.data() + room.size();
   if (size > room.size() - 2) [[unlikely]] {
-    // More than one argument, so that the entries are the arguments and two.
+    // Past the room there are more than 14 arguments: the vector holds all
+    // but the own name, and the free entry, the program and the null pointer.
     block_entries_ = size + 2;
     entry = allocate_entries(block_entries_) + block_entries_;
   }
