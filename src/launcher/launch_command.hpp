@@ -67,10 +67,10 @@ class LaunchCommand {
 // sequence builds its command without a call.
 LaunchCommand make_launch_command(PathBuffer& program, std::span<char* const> arguments, ArgumentRoom& room);
 
-// The free entry, the program, the forwarded arguments and the null pointer,
-// written from the end: at the end of the room, so that a caller that puts
-// the path buffer right behind the room has what a launch writes of both in
-// one stretch of its stack. Linux 5.18 and later start a program given no
+// The program, the forwarded arguments and the null pointer, written from
+// the end: at the end of the room, so that a caller that puts the path
+// buffer right behind the room has what a launch writes of both in one
+// stretch of its stack. Linux 5.18 and later start a program given no
 // arguments with one empty one; an older kernel may give none at all, and
 // then zund gets its path alone all the same.
 [[gnu::hot]] inline LaunchCommand::LaunchCommand(PathBuffer& program, std::span<char* const> arguments,
@@ -87,8 +87,10 @@ LaunchCommand make_launch_command(PathBuffer& program, std::span<char* const> ar
   *--entry = nullptr;
   for (std::size_t index = size; index > 1;) *--entry = arguments[--index];
   *--entry = program_;
-  *--entry = nullptr;
-  entries_ = entry;
+  // The free entry before the program is left as it is: only an exec that
+  // hands the program to the shell writes it, and a store here would often
+  // be the launch's one write to a line of its stack.
+  entries_ = entry - 1;
 }
 
 [[gnu::hot]] inline LaunchCommand make_launch_command(PathBuffer& program, std::span<char* const> arguments,
